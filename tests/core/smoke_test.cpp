@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+TEST(Platform, RunsUnderWin32)
+{
+    EXPECT_NE(GetModuleHandleA(NULL), (HMODULE)NULL);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Wine environment of a test run, kept in one directory of the build tree:
+#   wine-env.sh start <dir>   create the private prefix once (32-bit, settings
+#                             every test needs), start Xvfb on a free display
+#                             and one persistent wineserver for the whole run
+#   wine-env.sh stop <dir>    stop them again
+#   wine-env.sh env <dir>     print the environment (for 'eval')
+# Never touches the user's own ~/.wine.
+set -euo pipefail
+# The servers started here outlive this script: they must not keep any pipe
+# of the caller (ctest waits until every copy of its pipes is closed).
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+done
+cmd=${1:?start|stop|env}
+dir=$(realpath -m "${2:?directory}")
+here=$(cd "$(dirname "$0")" && pwd)
+prefix="$dir/prefix"
+mkdir -p "$dir"
+
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+make_prefix() {
+    [ -f "$prefix/.ready" ] && return 0
+    rm -rf "$prefix"
+    wine wineboot -i </dev/null >"$dir/wineboot.log" 2>&1
+    wineserver -w
+    # No window manager on Xvfb: unmanaged windows are destroyed at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # A crashing test exits at once instead of starting the debugger.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
+    # Pin the Windows version that the programs see.
+    wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d winxp /f >/dev/null 2>&1
+    # Metric-compatible stand-ins for the fonts the programs ask for by name.
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" /t REG_SZ /d "Liberation Serif" /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Arial" /t REG_SZ /d "Liberation Sans" /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" /f >/dev/null 2>&1
+    wineserver -w
+    mkdir -p "$prefix/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+    touch "$prefix/.ready"
+}
+
+free_display() {
+    local n
+    for n in $(seq 91 190); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            echo "$n"; return 0
+        fi
+    done
+    return 1
+}
+
+stop_all() {
+    if [ -d "$prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+    if [ -f "$dir/xvfb.pid" ]; then
+        kill "$(cat "$dir/xvfb.pid")" >/dev/null 2>&1 || true
+        rm -f "$dir/xvfb.pid"
+    fi
+    rm -f "$dir/env"
+}
+
+case "$cmd" in
+start)
+    stop_all
+    (
+        flock 9
+        make_prefix
+    ) 9>"$dir/.lock"
+    disp=$(free_display)
+    Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+    wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
+    # The first program of a session starts Wine's services, which keep its
+    # standard handles: start them here, away from any test's output.
+    DISPLAY=":$disp" wine wineboot </dev/null >>"$dir/wineserver.log" 2>&1
+    cat >"$dir/env" <<ENV
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all DISPLAY=":$disp"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+ENV
+    echo "wine prefix $prefix, display :$disp"
+    ;;
+stop)
+    stop_all
+    ;;
+env)
+    cat "$dir/env"
+    ;;
+*)
+    echo "usage: $0 start|stop|env <dir>" >&2; exit 2 ;;
+esac
