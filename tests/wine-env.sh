@@ -44,16 +44,6 @@ make_prefix() {
     touch "$prefix/.ready"
 }
 
-free_display() {
-    local n
-    for n in $(seq 91 190); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            echo "$n"; return 0
-        fi
-    done
-    return 1
-}
-
 stop_all() {
     if [ -d "$prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
     if [ -f "$dir/xvfb.pid" ]; then
@@ -70,10 +60,24 @@ start)
         flock 9
         make_prefix
     ) 9>"$dir/.lock"
-    disp=$(free_display)
-    Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
-    echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+    # Several build trees may test at once: take the first display whose
+    # server really comes up.
+    disp=""
+    for n in $(seq 91 190); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+            echo "$pid" >"$dir/xvfb.pid"; disp=$n; break
+        fi
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -n "$disp" ] || { echo "no X display could be started" >&2; exit 1; }
     wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
     # The first program of a session starts Wine's services, which keep its
     # standard handles: start them here, away from any test's output.
