@@ -1,0 +1,29 @@
+/* Growth of element arrays, shared by the builder (appending) and the
+ * layout (splitting runs). */
+#include "document/element.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+/* Every reader of elements relies on the 88-byte record. */
+static_assert(sizeof(DocElement) == 88, "DocElement must stay 88 bytes");
+
+static int ELEM_Resize(DocElement **elements, int32_t *capacity, int64_t wanted)
+{
+    if (wanted <= *capacity || wanted > 0x7FFFFFFF / (int64_t)sizeof(DocElement))
+        return -1;
+    DocElement *grown = (DocElement *)realloc(*elements, (size_t)wanted * sizeof(DocElement));
+    if (!grown)
+        return -1;
+    memset(grown + *capacity, 0, (size_t)(wanted - *capacity) * sizeof(DocElement));
+    *elements = grown;
+    *capacity = (int32_t)wanted;
+    return 0;
+}
+
+int ELEM_GrowArray(DocElement **elements, int32_t *capacity)
+{
+    if (ELEM_Resize(elements, capacity, (int64_t)*capacity * 3 / 2) == 0)
+        return 0;
+    return ELEM_Resize(elements, capacity, (int64_t)*capacity + ELEM_FALLBACK_GROWTH);
+}
