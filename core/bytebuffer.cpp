@@ -1,0 +1,149 @@
+/* ByteBuffer: growable byte array and the form encoder. */
+#include "core/bytebuffer.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+/* 32-47: only "*" (42), "-" (45) and "." (46); 48-63: digits; 64-79: "@" and
+ * A-O; 80-95: P-Z and "_"; 96-111: a-o; 112-127: p-z. */
+const unsigned char gFormAcceptable[96] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1,
+    0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
+};
+
+int BUF_Init(ByteBuffer *buffer)
+{
+    if (!buffer)
+        return -1;
+    buffer->length = 0;
+    buffer->data = (unsigned char *)calloc(BUF_STEP, 1);
+    buffer->capacity = buffer->data ? BUF_STEP : 0;
+    return buffer->data ? 0 : -1;
+}
+
+ByteBuffer *BUF_New(void)
+{
+    ByteBuffer *buffer = (ByteBuffer *)calloc(1, sizeof(ByteBuffer));
+    if (buffer && BUF_Init(buffer) != 0) {
+        free(buffer);
+        buffer = 0;
+    }
+    return buffer;
+}
+
+unsigned char *BUF_Data(ByteBuffer *buffer)
+{
+    return buffer ? buffer->data : 0;
+}
+
+int BUF_Length(ByteBuffer *buffer)
+{
+    return buffer ? buffer->length : 0;
+}
+
+int BUF_Grow(ByteBuffer *buffer)
+{
+    if (!buffer || buffer->capacity > INT32_MAX - BUF_STEP)
+        return -1;
+    int32_t capacity = buffer->capacity + BUF_STEP;
+    unsigned char *data = (unsigned char *)realloc(buffer->data, (size_t)capacity);
+    if (!data)
+        return -1;
+    /* The new part is zeroed like the first step, so a buffer never holds
+     * leftover heap bytes past its length. */
+    memset(data + buffer->capacity, 0, BUF_STEP);
+    buffer->data = data;
+    buffer->capacity = capacity;
+    return 0;
+}
+
+int BUF_Clear(ByteBuffer *buffer)
+{
+    if (!buffer)
+        return -1;
+    buffer->length = 0;
+    if (buffer->data)
+        memset(buffer->data, 0, (size_t)buffer->capacity);
+    return 0;
+}
+
+int BUF_FreeData(ByteBuffer *buffer)
+{
+    if (!buffer)
+        return -1;
+    free(buffer->data);
+    buffer->data = 0;
+    buffer->length = 0;
+    buffer->capacity = 0;
+    return 0;
+}
+
+int BUF_Delete(ByteBuffer *buffer)
+{
+    if (buffer) {
+        free(buffer->data);
+        free(buffer);
+    }
+    return 0;
+}
+
+int BUF_PutChar(ByteBuffer *buffer, int byte)
+{
+    if (!buffer)
+        return -1;
+    if (buffer->length >= buffer->capacity && BUF_Grow(buffer) != 0)
+        return -1;
+    buffer->data[buffer->length++] = (unsigned char)byte;
+    return 0;
+}
+
+int BUF_PutBlock(ByteBuffer *buffer, const void *bytes, int count)
+{
+    if (!buffer || (count > 0 && !bytes))
+        return -1;
+    const unsigned char *from = (const unsigned char *)bytes;
+    while (count > 0) {
+        if (buffer->length >= buffer->capacity && BUF_Grow(buffer) != 0)
+            return -1;
+        int room = buffer->capacity - buffer->length;
+        int n = count < room ? count : room;
+        memcpy(buffer->data + buffer->length, from, (size_t)n);
+        buffer->length += n;
+        from += n;
+        count -= n;
+    }
+    return 0;
+}
+
+char BUF_HexDigit(int value)
+{
+    if (value < 0 || value > 15)
+        return '0';
+    return "0123456789ABCDEF"[value];
+}
+
+int BUF_PutFormEncoded(ByteBuffer *buffer, const void *bytes, int count)
+{
+    if (!buffer || (count > 0 && !bytes))
+        return -1;
+    const unsigned char *p = (const unsigned char *)bytes;
+    for (int i = 0; i < count; i++) {
+        unsigned c = p[i];
+        int rc;
+        if (c == ' ') {
+            rc = BUF_PutChar(buffer, '+');
+        } else if (c >= 32 && c <= 127 && gFormAcceptable[c - 32]) {
+            rc = BUF_PutChar(buffer, (int)c);
+        } else {
+            char escape[3] = {'%', BUF_HexDigit((int)(c >> 4)), BUF_HexDigit((int)(c & 15))};
+            rc = BUF_PutBlock(buffer, escape, 3);
+        }
+        if (rc != 0)
+            return -1;
+    }
+    return 0;
+}

@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-#include <windows.h>
-
-TEST(Platform, RunsUnderWin32)
-{
-    EXPECT_NE(GetModuleHandleA(NULL), (HMODULE)NULL);
-}
