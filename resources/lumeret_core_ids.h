@@ -2,4 +2,8 @@
 #ifndef LUMERET_CORE_IDS_H
 #define LUMERET_CORE_IDS_H
 
+/* Window titles. */
+#define IDS_NO_DOCUMENT 20046
+#define IDS_UNTITLED 20047
+
 #endif
