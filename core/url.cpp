@@ -94,12 +94,12 @@ static void drop_default_port(UrlText *out, size_t start, const char *access)
 static void cut_after_last_segment(UrlText *out)
 {
     char *query = strchr(out->text, '?');
-    char *p = query ? query : out->text + out->length - 1;
-    while (p >= out->text && *p != '/')
-        p--;
-    if (p >= out->text) {
-        p[1] = '\0';
-        out->length = (size_t)(p + 1 - out->text);
+    size_t at = query ? (size_t)(query - out->text) + 1 : out->length;
+    while (at > 0 && out->text[at - 1] != '/')
+        at--;
+    if (at > 0) {
+        out->text[at] = '\0';
+        out->length = at;
     }
 }
 
@@ -215,12 +215,12 @@ void URL_Simplify(char *path)
         if (*p != '/') {
             p++;
         } else if (is_parent_step(p)) {
-            char *earlier = p - 1;
-            while (earlier >= path && *earlier != '/')
-                earlier--;
+            char *earlier = p;
+            while (earlier > path && *--earlier != '/')
+                ;
             int secondOfPair = earlier - path >= 2 && earlier[-1] == '/';
-            int parentItself = earlier >= path && strncmp(earlier, "/../", 4) == 0;
-            if (earlier < path) {
+            int parentItself = strncmp(earlier, "/../", 4) == 0;
+            if (earlier == p || *earlier != '/') {
                 p++;
             } else if (secondOfPair) {
                 /* "scheme://host/.." : the host stays. */
