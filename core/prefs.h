@@ -121,7 +121,7 @@ struct Preferences {
      * INI file apart from Show_Toolbar). */
     int buttonSize;
     int buttonCount;
-    const ButtonBarEntry *buttons;
+    ButtonBarEntry *buttons;
 };
 
 extern Preferences gPrefs;
