@@ -18,4 +18,11 @@
 #define IDS_LAUNCH_FAILED_PATH 130
 #define IDS_LAUNCH_FAILED_DIR 131
 
+/* Start-up and external programs. */
+#define IDS_EMPTY_FILE 119              /* "<!-- Empty file -->" */
+#define IDS_RUN_PROGRAM_FAILED 132
+#define IDS_PREVIOUS_INSTANCE 144
+#define IDS_NO_NETWORK 20060
+#define IDS_STARTUP_FAILED 21000        /* "%s could not start: %s" */
+
 #endif

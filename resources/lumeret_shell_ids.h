@@ -2,4 +2,57 @@
 #ifndef LUMERET_SHELL_IDS_H
 #define LUMERET_SHELL_IDS_H
 
+/* Menus, accelerators, icons, cursors, pictures. */
+#define IDM_MAIN_MENU 32512
+#define IDA_MAIN_ACCELERATORS 32513
+#define IDI_APPLICATION_ICON 32528
+#define IDI_VIEW 32529
+#define IDC_OVER_LINK 325          /* pointer over a link */
+#define IDC_BACKGROUND_WORK 326    /* pointer while work runs in the background */
+#define IDB_SPLASH 352
+
+/* Commands of the menus and the accelerators. */
+#define CMD_NEW_WINDOW 2
+#define CMD_OPEN_URL 3
+#define CMD_OPEN_LOCAL 4
+#define CMD_CLOSE 5
+#define CMD_SAVE_AS 6
+#define CMD_PRINT 7
+#define CMD_PAGE_SETUP 8
+#define CMD_EXIT 10
+#define CMD_CUT 11
+#define CMD_COPY 12
+#define CMD_PASTE 13
+#define CMD_SELECT_ALL 14
+#define CMD_FIND 15
+#define CMD_FIND_AGAIN 16
+#define CMD_VIEW_SOURCE 17
+#define CMD_PREFERENCES 18
+#define CMD_HELPERS 19
+#define CMD_BACK 20
+#define CMD_FORWARD 21
+#define CMD_HOME 22
+#define CMD_HISTORY 23
+#define CMD_HOTLIST 24
+#define CMD_ADD_TO_HOTLIST 25
+#define CMD_LOAD_IMAGES 26
+#define CMD_RELOAD 27
+#define CMD_TILE 28
+#define CMD_CASCADE 29
+#define CMD_HELP 30
+#define CMD_ABOUT 31
+#define CMD_STOP 43
+#define CMD_NEXT_WINDOW 44
+
+/* Strings. */
+#define IDS_CONFIRM_EXIT 111              /* "Are you sure you want to exit?" */
+#define IDS_NO_DOCUMENT_CAPTION 117       /* "%s - [No Document]" */
+#define IDS_WAITING_MODAL 122             /* "Waiting on Modal Dialog Semaphore" */
+#define IDS_ERROR_CODE_PREFIX 143         /* "ERROR 0x%08lx - " */
+#define IDS_CANNOT_REGISTER_CLASS 145
+#define IDS_CANNOT_CREATE_WINDOW 146
+#define IDS_CANNOT_CREATE_FONT 148
+#define IDS_CANNOT_CREATE_DIALOG 149
+#define IDS_NOT_IMPLEMENTED_FOR_TYPE 150
+
 #endif

@@ -1,0 +1,111 @@
+/* Starting external programs and the help (see program.h).
+ *
+ * A command line is run with its program part quoted: unquoted, a path
+ * with blanks ("C:\Program Files\x.exe") would let the system try
+ * "C:\Program.exe" first.  The rest of the line is passed on as it is; the
+ * callers that put outside text into it quote that text themselves. */
+#include "core/program.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "core/app.h"
+#include "core/error.h"
+#include "core/prefs.h"
+#include "core/res.h"
+#include "core/strutil.h"
+#include "lumeret_core_ids.h"
+#include "shell/frame.h"
+
+static int IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int APP_SplitCommand(const char *commandLine, char *program, int programSize, char *line,
+                     int lineSize)
+{
+    const char *p = commandLine ? commandLine : "";
+    while (IsBlank(*p))
+        p++;
+    const char *start, *end, *rest;
+    if (*p == '"') {
+        start = p + 1;
+        end = strchr(start, '"');
+        if (!end)
+            end = start + strlen(start);
+        rest = *end ? end + 1 : end;
+    } else {
+        start = p;
+        end = p;
+        while (*end && !IsBlank(*end))
+            end++;
+        rest = end;
+    }
+    int n = (int)(end - start);
+    if (n <= 0 || n >= programSize)
+        return -1;
+    memcpy(program, start, n);
+    program[n] = 0;
+    int written = snprintf(line, lineSize, "\"%s\"%s", program, rest);
+    return written < 0 || written >= lineSize ? -1 : 0;
+}
+
+int APP_RunProgram(const char *commandLine)
+{
+    char program[MAX_PATH];
+    char line[4096];
+    DWORD failure = ERROR_BAD_PATHNAME;
+    if (APP_SplitCommand(commandLine, program, sizeof program, line, sizeof line) == 0) {
+        char drive[_MAX_DRIVE], dir[_MAX_DIR], directory[MAX_PATH];
+        _splitpath(program, drive, dir, 0, 0);
+        snprintf(directory, sizeof directory, "%s%s", drive, dir);
+        STARTUPINFOA si;
+        PROCESS_INFORMATION pi;
+        memset(&si, 0, sizeof si);
+        si.cb = sizeof si;
+        if (CreateProcessA(0, line, 0, 0, FALSE, 0, 0, directory[0] ? directory : 0, &si, &pi)) {
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+            return 0;
+        }
+        failure = GetLastError();
+    }
+    char text[4200];
+    snprintf(text, sizeof text, RES_GetString(IDS_RUN_PROGRAM_FAILED), (int)failure,
+             commandLine ? commandLine : "");
+    ERR_Report(0, IDS_TEXT_PAIR, text, 0);
+    return -1;
+}
+
+static int IsWinHelpFile(const char *file)
+{
+    const char *dot = strrchr(file, '.');
+    return dot && STR_CompareNoCase(dot, ".hlp") == 0;
+}
+
+void APP_ShowHelp(HWND window)
+{
+    (void)window;
+    const char *file = gPrefs.Help_File;
+    if (!file || !file[0])
+        return;
+    char path[MAX_PATH * 2];
+    PREF_GetHelpDir(path);
+    STR_AppendMax(path, file, sizeof path);
+    if (IsWinHelpFile(file))
+        WinHelpA(gApp.hiddenWindow, path, HELP_CONTENTS, 0);
+    else
+        FRAME_OpenLocalFile(0, path);
+}
+
+void APP_QuitHelp(void)
+{
+    const char *file = gPrefs.Help_File;
+    if (!file || !file[0] || !IsWinHelpFile(file))
+        return;
+    char path[MAX_PATH * 2];
+    PREF_GetHelpDir(path);
+    STR_AppendMax(path, file, sizeof path);
+    WinHelpA(gApp.hiddenWindow, path, HELP_QUIT, 0);
+}

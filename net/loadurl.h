@@ -1,0 +1,13 @@
+/* Loading an address into a document window. */
+#ifndef NET_LOADURL_H
+#define NET_LOADURL_H
+
+struct WindowRecord;
+
+/* Loads url into the window.  Takes ownership of postData (freed on every
+ * path).  0, or -1 when the address is empty or a bare fragment while the
+ * window has no document. */
+int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isPost, int reload,
+                int reloadImages, char *postData, const char *referrer);
+
+#endif

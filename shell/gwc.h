@@ -1,0 +1,55 @@
+/* The window layer every browser window stands on: the generic gadget class
+ * whose instances bring their own window procedure, the sunken-box drawing
+ * of the bars, drop-down combo boxes, the error box used when a class,
+ * window or dialog cannot be made, the record kept in window word 0, the
+ * view's place in a frame, the shared button-face brush and the rule that a
+ * click on a disabled window brings forward the window keeping it so. */
+#ifndef SHELL_GWC_H
+#define SHELL_GWC_H
+
+#include <windows.h>
+
+#include "shell/bevelbox.h"
+
+struct WindowRecord;
+
+/* The string id that joins two ready-made texts ("%s%s"). */
+enum { STR_TEXT_TEXT = 20054 };
+
+extern HBRUSH gFaceBrush;
+
+int GWC_RegisterClass(void);
+LRESULT CALLBACK GWC_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void GWC_DrawText(HDC dc, const BevelBox *box, const char *text, int length);
+void GWC_DrawFrame(HDC dc, const BevelBox *box);
+
+HWND GWC_DDL_Create(HWND parent, const RECT *rect, DWORD style);
+SIZE GWC_DDL_GetSize(HWND combo, const RECT *rect, DWORD style);
+
+/* Builds the error text (see gwc.cpp) and reports it with ERR_Report. */
+void GWC_ReportError(WindowRecord *window, int id, const char *first, const char *second);
+
+/* The same text, built into buffer (at most size - 1 characters); the
+ * last-error code is passed in so that it is the one of the failed call. */
+void GWC_FormatError(char *buffer, int size, DWORD lastError, int id, const char *first,
+                     const char *second);
+
+/* The text of the last error box (empty before the first); start-up shows
+ * it when it fails before any window could take it. */
+const char *GWC_LastErrorText(void);
+
+WindowRecord *GWC_GetWindowRecord(HWND window);
+
+RECT FRAME_GetViewRect(HWND frame);
+void FRAME_ResizeView(HWND frame);
+
+int GWC_InitFaceBrush(void);
+void GWC_CreateFaceBrush(void);
+void GWC_DeleteFaceBrush(void);
+
+void GWC_BroadcastColorChange(void);
+void GWC_RefreshCursor(WindowRecord *window);
+int GWC_ActivateEnabledWindow(HWND window);
+
+#endif
