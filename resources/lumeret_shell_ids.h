@@ -55,4 +55,9 @@
 #define IDS_CANNOT_CREATE_DIALOG 149
 #define IDS_NOT_IMPLEMENTED_FOR_TYPE 150
 
+/* The Errors window. */
+#define IDD_ERRORS 1344
+#define IDC_ERRORS_TEXT 1345
+#define IDS_ERRORS_BOX_CAPTION 74
+
 #endif
