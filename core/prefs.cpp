@@ -17,6 +17,7 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "lumeret_core_ids.h"
+#include "shell/buttonbar.h"
 
 Preferences gPrefs;
 
@@ -91,7 +92,7 @@ void PREF_SetDefaults(void)
     gPrefs.Document_Window_Y = 0;
     PREF_DefaultPageSetup(&gPrefs.pageSetup);
 
-    gPrefs.Show_Toolbar = 1;
+    BBAR_SetDefaultButtons();
 }
 
 /* --- Reading one key of each kind. */

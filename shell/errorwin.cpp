@@ -10,6 +10,7 @@
 
 #include "core/app.h"
 #include "core/bytebuffer.h"
+#include "core/mainloop.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -99,6 +100,9 @@ static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return FALSE;
     case WM_ACTIVATE:
         gModelessDialog = LOWORD(wParam) == WA_INACTIVE ? 0 : dialog;
+        return FALSE;
+    case WM_ENTERIDLE:
+        APP_PumpIdle(dialog);
         return FALSE;
     }
     return FALSE;

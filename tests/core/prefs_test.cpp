@@ -74,6 +74,9 @@ TEST(PrefsTest, MissingFileGivesTheDefaults)
     EXPECT_STREQ("&t", p.pageSetup.footerRight);
     EXPECT_EQ(0, p.Custom_URL_Enable);
     EXPECT_EQ(nullptr, p.customURLs);
+    EXPECT_EQ(1, p.Show_Toolbar);
+    EXPECT_EQ(24, p.buttonSize);
+    EXPECT_EQ(13, p.buttonCount);
 }
 
 TEST(PrefsTest, BooleansAreYesOrTrueInAnyCase)
