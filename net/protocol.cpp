@@ -74,7 +74,7 @@ void ACC_FreeProtocols(void)
  * revalidation, or a mirror). */
 static int CacheServes(const char *address)
 {
-    if (!gPrefs.Enable_Disk_Cache || !gDiskCacheLookups.lookup)
+    if (!gPrefs.Enable_Disk_Cache || !gDiskCacheLookups.lookup || !gDiskCacheProtocol.fn)
         return 0;
     CacheEntry *entry = gDiskCacheLookups.lookup(address, 0, 0, 0);
     if (entry) {

@@ -44,8 +44,8 @@ extern ProtocolRecord gViewSourceProtocol; /* "_viewsource_": never in the list 
 extern ProtocolRecord gDiskCacheProtocol;  /* "dcache": never in the list */
 
 /* What the choice asks of the disk cache.  Both are empty while the program
- * has no disk cache; the cache fills them (and gDiskCacheProtocol's state
- * function) when it is built in. */
+ * has no disk cache; the cache fills them and gDiskCacheProtocol's state
+ * function when it is built in (the choice asks only when all are there). */
 struct DiskCacheLookups {
     /* The entry of the address or null (DCACHE_Lookup). */
     CacheEntry *(*lookup)(const char *address, Atom *type, unsigned long *size, char **file);

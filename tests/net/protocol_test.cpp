@@ -156,6 +156,7 @@ protected:
         ACC_RegisterProtocol(&gLonger);
         gDiskCacheLookups.lookup = FakeLookup;
         gDiskCacheLookups.lookupMirror = FakeMirror;
+        gDiskCacheProtocol.fn = Scripted_Async;
         gCachedAddress.clear();
         gMirrorPrefix.clear();
         memset(&gEntry, 0, sizeof gEntry);
@@ -176,6 +177,7 @@ protected:
         URLREC_Free(address);
         gDiskCacheLookups.lookup = 0;
         gDiskCacheLookups.lookupMirror = 0;
+        gDiskCacheProtocol.fn = 0;
         gPrefs.Enable_Disk_Cache = 0;
         ACC_FreeProtocols();
     }
@@ -282,7 +284,13 @@ TEST_F(Protocols, ChoiceOfTheDiskCache)
         EXPECT_EQ(ACC_FindProtocol(request, address), c.cache ? &gDiskCacheProtocol : &gHttp);
     }
 
+    /* Without the cache's loader the address goes to its protocol. */
     gPrefs.Enable_Disk_Cache = 1;
+    gPrefs.Verify_Policy = 0;
+    gDiskCacheProtocol.fn = 0;
+    EXPECT_EQ(Choice("http://h/cached"), &gHttp);
+    gDiskCacheProtocol.fn = Scripted_Async;
+
     gMirrorPrefix = "http://mirrored/";
     ALLOC_Start();
     EXPECT_EQ(Choice("http://mirrored/a/b.html"), &gDiskCacheProtocol);
