@@ -17,6 +17,7 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "lumeret_core_ids.h"
+#include "net/mime.h"
 #include "shell/buttonbar.h"
 
 Preferences gPrefs;
@@ -92,6 +93,7 @@ void PREF_SetDefaults(void)
     gPrefs.Document_Window_Y = 0;
     PREF_DefaultPageSetup(&gPrefs.pageSetup);
 
+    MIME_InitDefaults();
     BBAR_SetDefaultButtons();
 }
 
@@ -262,4 +264,5 @@ void PREF_ReadIni(void)
     READ_TEXT("Helpers", "telnet", p->telnet);
 
     PREF_ReadCustomMenu();
+    PREF_ReadViewers();
 }

@@ -9,6 +9,7 @@
 #include "core/app.h"
 #include "core/hashlist.h"
 #include "core/prefs_ini.h"
+#include "net/mime.h"
 
 static void writeText(const char *section, const char *key, const char *text)
 {
@@ -113,6 +114,8 @@ void PREF_WriteIni(void)
     writeText("PageSetup", "header_right", s->headerRight);
     writeText("PageSetup", "footer_left", s->footerLeft);
     writeText("PageSetup", "footer_right", s->footerRight);
+
+    PREF_WriteViewers();
 }
 
 void PREF_SaveWindowGeometry(HWND frame)
@@ -137,4 +140,5 @@ void PREF_FreeAtExit(void)
         HLIST_Delete(gPrefs.customURLs);
         gPrefs.customURLs = 0;
     }
+    MIME_FreeAll();
 }
