@@ -1,0 +1,81 @@
+/* The font cache: every GDI font through which document text is measured
+ * and drawn, made once per distinct face, style, point size, resolution
+ * and character set, and referred to by its index in the cache (text runs
+ * keep that index).  After FONT_FreeAll every kept index is stale until
+ * the windows reset them. */
+#ifndef CORE_FONT_H
+#define CORE_FONT_H
+
+#include <windows.h>
+
+#include "net/atom.h"
+
+struct HashList;
+struct Document;
+struct DocElement;
+
+/* Style bits of a request (the CHAR_ bits of a text run). */
+enum {
+    FONT_BOLD = 0x01,
+    FONT_ITALIC = 0x02,
+    FONT_UNDERLINE = 0x04,
+    FONT_FIXED = 0x08,
+    FONT_STRIKE = 0x10,
+    FONT_HEADER_FACE = 0x20
+};
+
+enum { FONT_SIZES = 13 };
+
+/* What a text run asks for: a logical size (1 to 13: the FONT sizes 1 to 7,
+ * the headings 8 to 13) and the style bits. */
+struct FontRequest {
+    unsigned char size;
+    unsigned char style;
+};
+
+struct FontRecord {
+    LOGFONTA logFont;     /* the description the font was made from */
+    HFONT font;
+    TEXTMETRICA metrics;
+    int ownsFont;         /* 0 for the stock font that stands in for a failed one */
+};
+
+/* Point sizes at base 9 of the logical sizes 1 to 13. */
+extern const int gFontSizeTable[FONT_SIZES];
+
+/* Key: the face, style, points, ppi and charset; data word: FontRecord*. */
+extern HashList *gFontCache;
+
+/* The table entry of the size times base / 9, truncated; sizes outside
+ * 1 to 13 count as the nearest of them. */
+int FONT_ScaleSize(int size, int base);
+
+/* The LOGFONT a request makes at the given points, resolution and charset
+ * (SHIFTJIS_CHARSET for "x-sjis", else ANSI). */
+void FONT_BuildLogFont(const FontRequest *request, int points, Atom charset, int ppi, LOGFONTA *out);
+
+/* Index of the cached font for the request, made when new; -1 when no
+ * record can be allocated. */
+int FONT_Get(const FontRequest *request, int base, Atom charset, int ppi);
+
+/* Adds a record under the key at the end of the cache; its index, or -1
+ * when the key is present or memory runs out. */
+int FONT_CacheAdd(const char *key, FontRecord *record);
+
+/* The cached record at an index, or 0. */
+FontRecord *FONT_AtIndex(int index);
+
+/* The proportional and the fixed-pitch font of size 3 for a document (or,
+ * with none, for the preferences and the screen).  Never 0: when no font
+ * can be made a stock font stands in. */
+FontRecord *FONT_GetDefault(Document *document);
+FontRecord *FONT_GetMonospace(Document *document);
+
+/* The font of a text run (kept in its fontIndex); any other element gets
+ * the document's default font.  Never 0. */
+FontRecord *FONT_GetForRun(Document *document, DocElement *element);
+
+/* Deletes every font and the cache (exit, and after the faces changed). */
+void FONT_FreeAll(void);
+
+#endif
