@@ -1,7 +1,9 @@
-// Entry point of the image-map editor.
-#include <windows.h>
+// The editor's one application object and its entry point.
+#include "mapeditor/tessary_app.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+CTessaryApp theApp;
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    return 0;
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

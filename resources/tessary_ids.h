@@ -1,5 +1,82 @@
-/* Resource identifiers of the image-map editor. */
+/* Resource identifiers of the image-map editor.  Framework ids (commands,
+ * standard strings) come from the framework's own header. */
 #ifndef TESSARY_IDS_H
 #define TESSARY_IDS_H
+
+#include "mapeditor/framework/fwids.h"
+
+/* Main frame (menu, accelerators, icon, title) and map windows. */
+#define IDR_MAINFRAME           128
+#define IDR_MAPTYPE             129
+
+/* Document strings of the templates. */
+#define IDS_MAPTYPE_ALL         129
+#define IDS_MAPTYPE_MAP         130
+#define IDS_MAPTYPE_HTML        131
+#define IDS_MAPTYPE_IMP         132
+#define IDR_IMAGETYPE_GIF       133
+#define IDR_IMAGETYPE_JPG       134
+#define IDR_IMAGETYPE_ALL       135
+
+/* Preferences: registry value names. */
+#define IDS_PREF_FLYBY_COLOR    1041
+#define IDS_PREF_FLYBY_BACK     1042
+#define IDS_PREF_SELECTED_COLOR 1043
+#define IDS_PREF_SELECTED_BACK  1044
+#define IDS_PREF_DEFAULT_COLOR  1045
+#define IDS_PREF_DEFAULT_BACK   1046
+#define IDS_PREF_AREA_PROMPT    1047
+#define IDS_PREF_REQUIRE_DEFAULT 1051
+#define IDS_PREF_FILL_COLOR     1053
+#define IDS_PREF_SHOW_HANDLES   1071
+#define IDS_PREF_TRUE_NCSA_CIRCLES 1072
+#define IDS_PREF_FILL_TYPE      1073
+#define IDS_PREF_FILL_AREA      1074
+#define IDS_PREF_NEVER_SHOW_WARN 1076
+
+/* Map vocabulary. */
+#define IDS_MAP_FILE_HEADER     2001
+#define IDS_MAP_NOTICE          2002
+#define IDS_MAP_VERSION         2003
+#define IDS_MAP_TITLE           2004
+#define IDS_MAP_DESCRIPTION     2005
+#define IDS_MAP_AUTHOR          2006
+#define IDS_MAP_DATE            2007
+#define IDS_MAP_PATH            2008
+#define IDS_MAP_GIF             2009
+#define IDS_MAP_FORMAT          2010
+#define IDS_MAP_END_OF_HEADER   2011
+#define IDS_MAP_HEADER_START    2012
+#define IDS_KIND_RECT           2014
+#define IDS_KIND_RECTANGLE      2015
+#define IDS_KIND_CIRCLE         2016
+#define IDS_KIND_CIRC           2017
+#define IDS_KIND_POLY           2018
+#define IDS_KIND_POLYGON        2019
+#define IDS_KIND_DEFAULT        2020
+#define IDS_KIND_DEF            2021
+#define IDS_FORMAT_NCSA         2022
+#define IDS_FORMAT_CERN         2023
+#define IDS_MAP_CERN_PREFIX     2035
+#define IDS_KIND_POINT          2052
+#define IDS_KIND_ELLIPSE        2053
+
+/* Application. */
+#define IDS_REGISTRY_KEY        2030
+#define IDS_PREF_SECTION        2037
+#define IDS_PREF_DEFAULT_MAP_TYPE 2039
+#define IDS_PREF_GRID_ENABLED   2040
+#define IDS_PREF_GRID_VISIBLE   2041
+#define IDS_PREF_GRID_SIZEX     2042
+#define IDS_PREF_GRID_SIZEY     2043
+#define IDS_PREF_GRID_OFFX      2044
+#define IDS_PREF_GRID_OFFY      2045
+#define IDS_CURSOR_LOAD_FAILED  2046
+#define IDS_OPEN_IMAGE_TITLE    0xF006
+
+/* Map area resources. */
+#define IDB_HANDLE_PATTERN      211
+#define IDB_POINT               215
+#define IDC_VERTEX              203
 
 #endif

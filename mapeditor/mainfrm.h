@@ -1,0 +1,26 @@
+// The editor's main frame (an MDI frame) and the frame of each map window.
+#ifndef TESSARY_MAINFRM_H
+#define TESSARY_MAINFRM_H
+
+#include "mapeditor/framework/framework.h"
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+    DECLARE_MESSAGE_MAP()
+public:
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+
+    // A second copy's hand-off: the names are kept and opened once the
+    // sender has been answered, so that a dialog of the open does not hold it.
+    BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+    LRESULT OnOpenHandOff(WPARAM, LPARAM);
+
+protected:
+    std::vector<CString> m_handOffNames;
+};
+
+class MyMDIChildWnd : public CMDIChildWnd {
+    DECLARE_DYNCREATE(MyMDIChildWnd)
+};
+
+#endif

@@ -1,0 +1,4 @@
+// CTessaryView.
+#include "mapeditor/tessary_view.h"
+
+IMPLEMENT_DYNCREATE(CTessaryView, CView)

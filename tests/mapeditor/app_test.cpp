@@ -1,0 +1,238 @@
+// The editor's start-up under Wine: main frame, hand-off of a file to the
+// running copy, preferences in the registry and the hand-off block.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "mapeditor/tessary_app.h"
+#include "tessary_ids.h"
+
+namespace {
+
+const char kAppKey[] = "Software\\Sablewood\\Tessary!";
+
+std::string WinePath(const char* envName, const char* tail)
+{
+    const char* unix = getenv(envName);
+    std::string path = std::string("Z:") + (unix ? unix : "") + tail;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+HANDLE StartEditor(const std::string& args)
+{
+    std::string exe = WinePath("TEST_BINARY_DIR", "/tessary.exe");
+    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return NULL;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+template <typename F>
+bool WaitFor(F condition, int ms)
+{
+    for (int t = 0; t < ms; t += 50) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+HWND MdiChild(HWND hMain, const char* title)
+{
+    HWND hClient = FindWindowExA(hMain, NULL, "MDIClient", NULL);
+    return hClient ? FindWindowExA(hClient, NULL, NULL, title) : NULL;
+}
+
+// Reading the preferences creates their key; saving them writes the values.
+bool PreferencesSaved()
+{
+    HKEY h;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\General").c_str(), 0, KEY_READ, &h) != 0)
+        return false;
+    bool saved = RegQueryValueExA(h, "Grid SizeX", NULL, NULL, NULL, NULL) == 0;
+    RegCloseKey(h);
+    return saved;
+}
+
+void DeletePreferencesKey()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\General").c_str());
+}
+
+}  // namespace
+
+TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
+{
+    DeletePreferencesKey();
+    HANDLE first = StartEditor("");
+    ASSERT_NE(first, (HANDLE)NULL);
+    HWND hMain = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    char title[256];
+    GetWindowTextA(hMain, title, sizeof(title));
+    EXPECT_STREQ(title, "Tessary!");
+    EXPECT_EQ(MdiChild(hMain, NULL), (HWND)NULL);
+
+    // A second start with a file (a path with a blank, in quotes) hands it over and ends.
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string file = std::string(dir) + "hand off.map";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    HANDLE second = StartEditor("\"" + file + "\"");
+    ASSERT_NE(second, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(second, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(second);
+    EXPECT_FALSE(PreferencesSaved()) << "a copy that is not the last saved the preferences";
+
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "hand off.map") != NULL; }, 10000));
+    EXPECT_EQ(FindWindowA("TessaryMainFrame", NULL), hMain) << "the second copy must not stay";
+
+    // The last copy to exit writes the preferences.
+    PostMessageA(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
+    CloseHandle(first);
+    EXPECT_TRUE(PreferencesSaved());
+    DeleteFileA(file.c_str());
+}
+
+namespace {
+
+struct PrefCase {
+    UINT nameId;
+    int TessaryPrefs::*field;   // NULL for the grid fields
+    int CSnapGrid::*gridField;
+    int defaultValue;
+    int otherValue;
+};
+
+int& FieldOf(TessaryPrefs& p, const PrefCase& c)
+{
+    return c.field ? p.*(c.field) : p.snapGrid.*(c.gridField);
+}
+
+const PrefCase kPrefCases[] = {
+    { IDS_PREF_DEFAULT_MAP_TYPE, &TessaryPrefs::defaultMapType, NULL, 0, 2 },
+    { IDS_PREF_AREA_PROMPT, &TessaryPrefs::areaPrompt, NULL, 0, 1 },
+    { IDS_PREF_REQUIRE_DEFAULT, &TessaryPrefs::requireDefault, NULL, 1, 0 },
+    { IDS_PREF_SHOW_HANDLES, &TessaryPrefs::showHandles, NULL, 1, 0 },
+    { IDS_PREF_TRUE_NCSA_CIRCLES, &TessaryPrefs::trueNcsaCircles, NULL, 0, 1 },
+    { IDS_PREF_NEVER_SHOW_WARN, &TessaryPrefs::neverShowWarning, NULL, 0, 1 },
+    { IDS_PREF_FILL_AREA, &TessaryPrefs::fillArea, NULL, 0, 1 },
+    { IDS_PREF_FILL_TYPE, &TessaryPrefs::fillType, NULL, 5, 2 },
+    { IDS_PREF_FILL_COLOR, (int TessaryPrefs::*)&TessaryPrefs::fillColor, NULL, 0xFF0000, 0x123456 },
+    { IDS_PREF_DEFAULT_COLOR, (int TessaryPrefs::*)&TessaryPrefs::defaultColor, NULL, 0xC0C0C0, 0x010203 },
+    { IDS_PREF_DEFAULT_BACK, (int TessaryPrefs::*)&TessaryPrefs::defaultBack, NULL, 0, 0x040506 },
+    { IDS_PREF_FLYBY_COLOR, (int TessaryPrefs::*)&TessaryPrefs::flybyColor, NULL, 0x00FF00, 0x070809 },
+    { IDS_PREF_FLYBY_BACK, (int TessaryPrefs::*)&TessaryPrefs::flybyBack, NULL, 0, 0x0A0B0C },
+    { IDS_PREF_SELECTED_COLOR, (int TessaryPrefs::*)&TessaryPrefs::selectedColor, NULL, 0x0000FF, 0x0D0E0F },
+    { IDS_PREF_SELECTED_BACK, (int TessaryPrefs::*)&TessaryPrefs::selectedBack, NULL, 0xFFFFFF, 0x101112 },
+    { IDS_PREF_GRID_ENABLED, NULL, &CSnapGrid::m_bEnabled, 0, 1 },
+    { IDS_PREF_GRID_VISIBLE, NULL, &CSnapGrid::m_nVisibility, 1, 2 },
+    { IDS_PREF_GRID_SIZEX, NULL, &CSnapGrid::m_nSizeX, 15, 7 },
+    { IDS_PREF_GRID_SIZEY, NULL, &CSnapGrid::m_nSizeY, 15, 9 },
+    { IDS_PREF_GRID_OFFX, NULL, &CSnapGrid::m_nOffsetX, 0, -3 },
+    { IDS_PREF_GRID_OFFY, NULL, &CSnapGrid::m_nOffsetY, 0, 4 },
+};
+
+class Preferences : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeletePreferencesKey();
+        app.m_strSection.LoadString(IDS_PREF_SECTION);
+        app.SetRegistryKey(IDS_REGISTRY_KEY);
+    }
+    void TearDown() override { DeletePreferencesKey(); }
+    CTessaryApp& app = *GetTessaryApp();
+};
+
+}  // namespace
+
+TEST_F(Preferences, MissingKeyGivesEveryDefault)
+{
+    for (const PrefCase& c : kPrefCases)
+        FieldOf(app.m_prefs, c) = c.otherValue;
+    app.LoadPreferences();
+    for (const PrefCase& c : kPrefCases)
+        EXPECT_EQ(FieldOf(app.m_prefs, c), c.defaultValue) << "string " << c.nameId;
+}
+
+TEST_F(Preferences, WrittenValuesReadBackAsDwords)
+{
+    for (const PrefCase& c : kPrefCases)
+        FieldOf(app.m_prefs, c) = c.otherValue;
+    app.SavePreferences();
+    app.m_prefs = TessaryPrefs();
+    app.LoadPreferences();
+    HKEY hKey;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\General").c_str(), 0, KEY_READ, &hKey), 0);
+    for (const PrefCase& c : kPrefCases) {
+        EXPECT_EQ(FieldOf(app.m_prefs, c), c.otherValue) << "string " << c.nameId;
+        CString name;
+        name.LoadString(c.nameId);
+        DWORD type = 0, value = 0, size = sizeof(value);
+        EXPECT_EQ(RegQueryValueExA(hKey, name, NULL, &type, (BYTE*)&value, &size), 0) << (LPCSTR)name;
+        EXPECT_EQ(type, (DWORD)REG_DWORD);
+        EXPECT_EQ((int)value, c.otherValue);
+    }
+    RegCloseKey(hKey);
+}
+
+TEST_F(Preferences, OutOfRangeValuesFallBackToDefaults)
+{
+    const struct { UINT id; int value; } bad[] = {
+        { IDS_PREF_GRID_SIZEX, 0 }, { IDS_PREF_GRID_SIZEY, -5 }, { IDS_PREF_FILL_TYPE, 9 },
+        { IDS_PREF_DEFAULT_MAP_TYPE, 3 }, { IDS_PREF_GRID_VISIBLE, 7 }, { IDS_PREF_FILL_COLOR, 0x1000000 },
+    };
+    for (const auto& b : bad)
+        app.WriteProfileIntById(b.id, b.value);
+    app.LoadPreferences();
+    EXPECT_EQ(app.m_prefs.snapGrid.m_nSizeX, 15);
+    EXPECT_EQ(app.m_prefs.snapGrid.m_nSizeY, 15);
+    EXPECT_EQ(app.m_prefs.fillType, HS_DIAGCROSS);
+    EXPECT_EQ(app.m_prefs.defaultMapType, 0);
+    EXPECT_EQ(app.m_prefs.snapGrid.m_nVisibility, 1);
+    EXPECT_EQ(app.m_prefs.fillColor, (COLORREF)0xFF0000);
+}
+
+TEST(HandOffBlock, RoundTripsTheWholeCommandLine)
+{
+    const std::string cases[] = { "\"C:\\maps\\with blank.map\"", "Main /r", std::string(700, 'x') };
+    for (const std::string& cmd : cases) {
+        std::vector<BYTE> block = CTessaryApp::BuildHandOffBlock(cmd.c_str());
+        EXPECT_EQ(((DROPFILES*)block.data())->pFiles, 20u);
+        std::vector<CString> names;
+        ASSERT_TRUE(CTessaryApp::ParseHandOffBlock(block.data(), (DWORD)block.size(), names));
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_STREQ(names[0], cmd.c_str());
+    }
+}
+
+TEST(HandOffBlock, RefusesMalformedBlocks)
+{
+    std::vector<BYTE> good = CTessaryApp::BuildHandOffBlock("a.map");
+    std::vector<CString> names;
+    EXPECT_FALSE(CTessaryApp::ParseHandOffBlock(good.data(), 10, names));             // shorter than the header
+    EXPECT_FALSE(CTessaryApp::ParseHandOffBlock(good.data(), (DWORD)good.size() - 2, names));  // list not ended
+    std::vector<BYTE> wide = good;
+    ((DROPFILES*)wide.data())->fWide = TRUE;
+    EXPECT_FALSE(CTessaryApp::ParseHandOffBlock(wide.data(), (DWORD)wide.size(), names));
+    std::vector<BYTE> offset = good;
+    ((DROPFILES*)offset.data())->pFiles = 4000;
+    EXPECT_FALSE(CTessaryApp::ParseHandOffBlock(offset.data(), (DWORD)offset.size(), names));
+}
