@@ -1,0 +1,564 @@
+/* The frame window (see frame.h).  A frame keeps its window record in
+ * window word 0; records are always looked up through the window list, so
+ * a message that names a record which has gone finds nothing. */
+#include "shell/frame.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/app.h"
+#include "core/async.h"
+#include "core/doccache.h"
+#include "core/document.h"
+#include "core/error.h"
+#include "core/list.h"
+#include "core/mainloop.h"
+#include "core/prefs.h"
+#include "core/res.h"
+#include "core/strutil.h"
+#include "core/window.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_shell_ids.h"
+#include "net/file.h"
+#include "net/loadurl.h"
+#include "net/request.h"
+#include "shell/busy.h"
+#include "shell/ddeclient.h"
+#include "shell/errorwin.h"
+#include "shell/globhist.h"
+#include "shell/gwc.h"
+#include "shell/messages.h"
+#include "shell/statusbar.h"
+#include "shell/toolbar.h"
+#include "shell/view.h"
+#include "shell/winmenu.h"
+
+HWND gLastActiveFrame;
+char gLastTypedURL[1024];
+
+static HCURSOR sWaitCursor;
+static HCURSOR sBackgroundCursor;
+static HCURSOR sLinkCursor;
+
+static LPCSTR ClassName(void)
+{
+    static char name[64];
+    snprintf(name, sizeof name, "%s_Frame", gAppName);
+    return name;
+}
+
+static void NoCleanup(void)
+{
+}
+
+int FRAME_RegisterClass(void)
+{
+    sWaitCursor = LoadCursorA(0, IDC_WAIT);
+    sBackgroundCursor = LoadCursorA(gApp.instance, MAKEINTRESOURCEA(IDC_BACKGROUND_WORK));
+    sLinkCursor = LoadCursorA(gApp.instance, MAKEINTRESOURCEA(IDC_OVER_LINK));
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = FRAME_WndProc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hInstance = gApp.instance;
+    wc.hIcon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+    wc.hCursor = LoadCursorA(0, IDC_ARROW);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN_MENU);
+    wc.lpszClassName = ClassName();
+    if (!RegisterClassA(&wc)) {
+        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, ClassName(), 0);
+        return 0;
+    }
+    APP_AddExitCallback(NoCleanup);
+    return 1;
+}
+
+void FRAME_MakeCaption(WindowRecord *w, char *buffer, int size)
+{
+    Document *d = w ? w->currentDoc : 0;
+    if (d)
+        snprintf(buffer, size, "%s - [%s]", gAppTitle,
+                 d->title && d->title[0] ? d->title : RES_GetString(IDS_UNTITLED));
+    else
+        snprintf(buffer, size, RES_GetString(IDS_NO_DOCUMENT_CAPTION), gAppTitle);
+}
+
+int FRAME_Create(WindowRecord *w)
+{
+    char caption[512];
+    FRAME_MakeCaption(w, caption, sizeof caption);
+    w->statusHeight = gApp.statusBarHeight;
+    /* frames open at the system's default place; the remembered position
+     * goes back to that default */
+    gPrefs.Document_Window_X = CW_USEDEFAULT;
+    gPrefs.Document_Window_Y = 0;
+    HWND frame = CreateWindowA(ClassName(), caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                               CW_USEDEFAULT, FRAME_WIDTH, GetSystemMetrics(SM_CYFULLSCREEN),
+                               gApp.hiddenWindow, 0, gApp.instance, w);
+    if (!frame) {
+        GWC_ReportError(w, IDS_CANNOT_CREATE_WINDOW, ClassName(), 0);
+        return 0;
+    }
+    return 1;
+}
+
+int FRAME_CreateDocumentWindow(WindowRecord *w)
+{
+    if (!FRAME_Create(w))
+        return 0;
+    if (!GDOC_Create(w))
+        return 0;
+    ShowWindow(w->frameWindow, SW_SHOW);
+    UpdateWindow(w->frameWindow);
+    ERRWIN_FlushPending(w);
+    return 1;
+}
+
+/* A new window whose first load fails at once stays open, so that the
+ * failure can be read in it (closing it would end the program when it is
+ * the only window). */
+int FRAME_OpenNewWindow(const char *url, const char *referrer, unsigned ddeTransaction,
+                        int reload, int reloadImages, char *postData, const char *progressApp)
+{
+    WindowRecord *w = WIN_New(WINDOW_BROWSER);
+    if (!w) {
+        free(postData);
+        return -1;
+    }
+    w->ddeTransaction = ddeTransaction;
+    if (progressApp && progressApp[0])
+        snprintf(w->progressApp, sizeof w->progressApp, "%s", progressApp);
+    if (!FRAME_CreateDocumentWindow(w)) {
+        free(postData);
+        FRAME_CloseRecord(w);
+        return -1;
+    }
+    if (url)
+        return ACC_LoadURL(w, url, 1, 0, reload, reloadImages, postData, referrer);
+    char home[1025];
+    PREF_GetHomePageURL(home);
+    int result = ACC_LoadURL(w, home, 1, 0, reload, reloadImages, postData, 0);
+    if (result < 0) {
+        char start[1100];
+        PREF_GetStartPageURL(start);
+        if (STR_CompareNoCase(start, home) != 0 && WIN_IsListed(w))
+            result = ACC_LoadURL(w, start, 1, 0, reload, reloadImages, 0, 0);
+    }
+    return result;
+}
+
+int FRAME_OpenURL(WindowRecord *w, const char *url, const char *referrer)
+{
+    if (w)
+        return ACC_LoadURL(w, url, 1, 0, 0, 0, 0, referrer);
+    return FRAME_OpenNewWindow(url, referrer, 0, 0, 0, 0, 0);
+}
+
+int FRAME_OpenLocalFile(HWND frame, const char *path)
+{
+    char address[1100];
+    char converted[1028];
+    snprintf(converted, sizeof converted, "%s", path ? path : "");
+    if (FILE_LocalPathToURL(converted, sizeof converted) < 0)
+        return -1;
+    snprintf(address, sizeof address, "file:///%s", converted);
+    WindowRecord *w = frame ? GWC_GetWindowRecord(frame) : 0;
+    return FRAME_OpenURL(WIN_IsListed(w) ? w : 0, address, 0);
+}
+
+void FRAME_SetTitle(WindowRecord *w, const char *text)
+{
+    if (w && w->frameWindow)
+        SetWindowTextA(w->frameWindow, text ? text : "");
+}
+
+WindowRecord *FRAME_GetTopFrame(void)
+{
+    char name[64];
+    for (HWND h = GetTopWindow(0); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (GetClassNameA(h, name, sizeof name) && STR_CompareNoCase(name, ClassName()) == 0) {
+            WindowRecord *w = GWC_GetWindowRecord(h);
+            if (WIN_IsListed(w))
+                return w;
+        }
+    }
+    return 0;
+}
+
+void FRAME_Restore(HWND frame)
+{
+    if (!frame)
+        return;
+    if (IsIconic(frame))
+        ShowWindow(frame, SW_RESTORE);
+    SetForegroundWindow(frame);
+}
+
+void FRAME_UnlinkRecord(WindowRecord *w)
+{
+    for (WindowRecord **p = &gWindowList; *p; p = &(*p)->next)
+        if (*p == w) {
+            *p = w->next;
+            w->next = 0;
+            return;
+        }
+}
+
+/* Closing frees the documents while the view (the parent of their form
+ * fields) still exists, then destroys the frame; the frame's WM_DESTROY
+ * posts WM_QUIT when the list has become empty. */
+int Plan_close(WindowRecord *w)
+{
+    if (!w)
+        return 0;
+    ASYNC_EndWindowThreads(w);
+    if (w->type != WINDOW_JOB)
+        DDE_SendWindowClose(w);
+    FRAME_UnlinkRecord(w);
+    int known = w->type == WINDOW_BROWSER || w->type == WINDOW_JOB;
+    if (known) {
+        WIN_ReleaseCurrentDoc(w->currentDoc, w);
+        DOCCACHE_FreeAll(w);
+    }
+    if (w->frameWindow && IsWindow(w->frameWindow)) {
+        HWND frame = w->frameWindow;
+        SetWindowLongPtrA(frame, 0, 0);
+        DestroyWindow(frame);
+    }
+    w->frameWindow = w->viewWindow = w->statusWindow = w->toolbarWindow = 0;
+    if (known) {
+        REQ_Free(w->pageRequest);
+        REQ_Free(w->postRequest);
+        REQ_Free(w->imageRequest);
+        if (w->history)
+            LIST_Free(w->history);
+        WIN_CloseCachedConnection(&w->connection);
+    } else {
+        char prefix[64], body[256];
+        snprintf(prefix, sizeof prefix, RES_GetString(IDS_ERROR_CODE_PREFIX),
+                 (unsigned long)GetLastError());
+        snprintf(body, sizeof body, RES_GetString(IDS_NOT_IMPLEMENTED_FOR_TYPE), "Plan_close",
+                 (int)w->type);
+        GWC_ReportError(0, STR_TEXT_TEXT, prefix, body);
+    }
+    while (w->busyStack) {
+        BusyEntry *e = w->busyStack;
+        w->busyStack = e->next;
+        free(e->message);
+        free(e);
+    }
+    free(w->pendingURL);
+    free(w);
+    return 0;
+}
+
+int FRAME_CloseRecord(WindowRecord *w)
+{
+    return Plan_close(w);
+}
+
+int FRAME_ExitApplication(void)
+{
+    DDE_SendAppClose();
+    gApp.exiting = 1;
+    HWND keep = (gLastActiveFrame && IsWindow(gLastActiveFrame))
+                    ? gLastActiveFrame
+                    : (gWindowList ? gWindowList->frameWindow : 0);
+    if (keep && IsWindow(keep))
+        PREF_SaveWindowGeometry(keep);
+    while (gWindowList)
+        Plan_close(gWindowList);
+    GH_Save();
+    return 0;
+}
+
+static int AskExit(void)
+{
+    WMENU_EnableAllWindows(0, 0);
+    int answer = MessageBoxA(0, RES_GetString(IDS_CONFIRM_EXIT), gAppTitle, MB_YESNO);
+    WMENU_EnableAllWindows(1, 0);
+    return answer == IDYES;
+}
+
+static void OnClose(WindowRecord *w)
+{
+    if (!WIN_IsListed(w))
+        return;
+    int only = gWindowList == w && !w->next;
+    if (only && ASYNC_AnyThreads() && !AskExit())
+        return;
+    if (only)
+        FRAME_ExitApplication();
+    else
+        Plan_close(w);
+}
+
+/* A second start's address, handed over in a WM_COPYDATA block: copied
+ * with a bound and opened in a new window brought to the front. */
+static LRESULT OnHandOffData(HWND frame, const COPYDATASTRUCT *data)
+{
+    if (!data || data->dwData != HANDOFF_COPYDATA_TAG)
+        return 0;
+    char url[1025];
+    size_t n = data->lpData ? data->cbData : 0;
+    if (n > sizeof url - 1)
+        n = sizeof url - 1;
+    if (n)
+        memcpy(url, data->lpData, n);
+    url[n] = 0;
+    if (!url[0]) {
+        FRAME_Restore(frame);
+        return 1;
+    }
+    FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
+    if (gWindowList && gWindowList->frameWindow)
+        FRAME_Restore(gWindowList->frameWindow);
+    return 1;
+}
+
+int FRAME_HitTestRule(int level, int hit)
+{
+    if (level < BUSY_MODAL)
+        return hit;
+    if (hit == HTCAPTION || (hit >= HTHSCROLL && hit <= HTBOTTOMRIGHT))
+        return hit;
+    return HTERROR;
+}
+
+/* -1: default processing. */
+int FRAME_MouseActivateRule(int level, int hit, int overStopButton, int isActive)
+{
+    if (level < BUSY_MODAL) {
+        if (hit != HTCLIENT)
+            return -1;
+        return isActive ? MA_ACTIVATE : MA_ACTIVATEANDEAT;
+    }
+    if (overStopButton || hit == HTHSCROLL || hit == HTVSCROLL)
+        return MA_ACTIVATE;
+    return MA_NOACTIVATEANDEAT;
+}
+
+int FRAME_KeyAllowed(int level, WPARAM key)
+{
+    return level < BUSY_MODAL || key == VK_ESCAPE;
+}
+
+static int IsSizingBorder(int hit)
+{
+    return hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+}
+
+/* TRUE when a cursor was set; -1 for default processing. */
+static int OnSetCursor(HWND frame, WindowRecord *w, HWND under, int hit, int mouse)
+{
+    if (!IsWindowEnabled(frame)) {
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN) {
+            GWC_ActivateEnabledWindow(frame);
+            return TRUE;
+        }
+        return -1;
+    }
+    if (!w)
+        return -1;
+    int level = BUSY_GetLevel(w);
+    if (level <= BUSY_WORKING) {
+        if (!w->pointerOnLink)
+            return -1;
+        if (under != w->viewWindow || hit != HTCLIENT) {
+            w->pointerOnLink = 0;
+            if (w->currentDoc)
+                w->currentDoc->hoverElement = -1;
+            BHBAR_SetStatusText(w, "");
+        }
+        return TRUE;
+    }
+    if (level == BUSY_MODAL) {
+        if (hit == HTCAPTION || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+            SetCursor(IsIconic(frame) ? sBackgroundCursor : LoadCursorA(0, IDC_ARROW));
+            return TRUE;
+        }
+        if (hit == HTHSCROLL || hit == HTVSCROLL || IsSizingBorder(hit))
+            return -1;
+        SetCursor(sWaitCursor);
+        return TRUE;
+    }
+    if (IsSizingBorder(hit))
+        return -1;
+    SetCursor(w->pointerOnLink ? sLinkCursor : sBackgroundCursor);
+    return TRUE;
+}
+
+static void OnKeyDown(WindowRecord *w, WPARAM key)
+{
+    if (!FRAME_KeyAllowed(BUSY_GetLevel(w), key))
+        return;
+    switch (key) {
+    case VK_TAB:
+        if (w->toolbarWindow)
+            SendMessageA(w->toolbarWindow, PM_FOCUS_TOOLBAR, 0, (LPARAM)w);
+        break;
+    case VK_ESCAPE:
+        ASYNC_EndWindowThreads(w);
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: {
+        int code = key == VK_PRIOR ? SB_PAGEUP
+                   : key == VK_NEXT ? SB_PAGEDOWN
+                   : key == VK_END  ? SB_BOTTOM
+                   : key == VK_HOME ? SB_TOP
+                   : key == VK_UP   ? SB_LINEUP
+                                    : SB_LINEDOWN;
+        if (w->viewWindow)
+            SendMessageA(w->viewWindow, PM_KEY_VSCROLL, code, 0);
+        break;
+    }
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (w->viewWindow)
+            SendMessageA(w->viewWindow, PM_KEY_HSCROLL,
+                         key == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+        break;
+    }
+}
+
+/* The window-level commands of the menus and accelerators; the document
+ * commands and dialogs join the dispatch with the modules that carry them
+ * out.  Answers 0 for a command not handled here. */
+static int OnCommand(HWND frame, WindowRecord *w, int id)
+{
+    switch (id) {
+    case CMD_NEW_WINDOW:
+        FRAME_OpenNewWindow(0, 0, 0, 0, 0, 0, 0);
+        return 1;
+    case CMD_CLOSE:
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        return 1;
+    case CMD_EXIT:
+        if (!ASYNC_AnyThreads() || AskExit())
+            FRAME_ExitApplication();
+        return 1;
+    case CMD_TILE:
+        WMENU_Tile();
+        return 1;
+    case CMD_CASCADE:
+        WMENU_Cascade();
+        return 1;
+    case CMD_STOP:
+        ASYNC_EndWindowThreads(w);
+        return 1;
+    case CMD_NEXT_WINDOW:
+        WMENU_ActivateWindow(WMENU_NextWindow(frame));
+        return 1;
+    }
+    if (id >= WMENU_FIRST_ID && id <= WMENU_LAST_ID) {
+        WMENU_ActivateListed(id, -1, 0);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord *w = (WindowRecord *)GetWindowLongPtrA(frame, 0);
+    if (w && !WIN_IsListed(w) && message != WM_CREATE)
+        w = 0;
+    switch (message) {
+    case WM_CREATE: {
+        w = (WindowRecord *)((CREATESTRUCTA *)lParam)->lpCreateParams;
+        SetWindowLongPtrA(frame, 0, (LONG_PTR)w);
+        if (!w)
+            return -1;
+        w->frameWindow = frame;
+        if (!TBAR_Create(frame) || !BHBAR_Create(frame))
+            return -1;
+        PREF_BuildCustomMenu(GetMenu(frame));
+        return 0;
+    }
+    case WM_DESTROY:
+        if (!gWindowList)
+            PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (w && !IsIconic(frame)) {
+            TBAR_Layout(frame);
+            BHBAR_Move(frame);
+            FRAME_ResizeView(frame);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            gLastActiveFrame = frame;
+        break;
+    case WM_CLOSE:
+        if (w)
+            OnClose(w);
+        else
+            DestroyWindow(frame);
+        return 0;
+    case WM_SETCURSOR: {
+        int r = OnSetCursor(frame, w, (HWND)wParam, (short)LOWORD(lParam), HIWORD(lParam));
+        if (r != -1)
+            return r;
+        break;
+    }
+    case WM_MOUSEACTIVATE: {
+        if (!w)
+            break;
+        POINT p;
+        GetCursorPos(&p);
+        HWND under = WindowFromPoint(p);
+        int level = BUSY_GetLevel(w);
+        int r = FRAME_MouseActivateRule(level, (short)LOWORD(lParam),
+                                        w->stopButton && under == w->stopButton,
+                                        GetActiveWindow() == frame);
+        if (r == MA_NOACTIVATEANDEAT)
+            SetActiveWindow(frame);
+        if (r != -1)
+            return r;
+        break;
+    }
+    case WM_NCHITTEST: {
+        LRESULT hit = DefWindowProcA(frame, message, wParam, lParam);
+        return w ? FRAME_HitTestRule(BUSY_GetLevel(w), (int)hit) : hit;
+    }
+    case WM_NCLBUTTONDOWN: {
+        HWND focus = GetFocus();
+        char name[32];
+        if (focus && GetClassNameA(focus, name, sizeof name) &&
+            STR_CompareNoCase(name, "COMBOBOX") == 0)
+            SendMessageA(focus, CB_SHOWDROPDOWN, FALSE, 0);
+        break;
+    }
+    case WM_KEYDOWN:
+        if (w)
+            OnKeyDown(w, wParam);
+        return 0;
+    case WM_COMMAND:
+        if (w && OnCommand(frame, w, LOWORD(wParam)))
+            return 0;
+        break;
+    case WM_INITMENUPOPUP: {
+        /* the Window popup lists the windows, this frame first */
+        HMENU bar = GetMenu(frame);
+        if (bar && (HMENU)wParam == GetSubMenu(bar, GetMenuItemCount(bar) - 2))
+            WMENU_BuildWindowList(frame, (HMENU)wParam, 0);
+        break;
+    }
+    case WM_ENTERIDLE:
+        APP_PumpIdle(frame);
+        break;
+    case PM_INSTANCE_HANDOFF:
+        /* a second start without an address: this frame comes forward */
+        FRAME_Restore(frame);
+        return 1;
+    case WM_COPYDATA:
+        return OnHandOffData(frame, (const COPYDATASTRUCT *)lParam);
+    }
+    return DefWindowProcA(frame, message, wParam, lParam);
+}
