@@ -1,7 +1,19 @@
-// Entry point of the browser.
+/* Entry point of the browser: a running copy takes the command line over;
+ * otherwise the browser starts, runs and shuts down (core/startup.cpp). */
+#include <string.h>
+
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+#include "core/app.h"
+#include "core/cmdline.h"
+#include "core/startup.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
-    return 0;
+    (void)show;
+    memset(&gApp, 0, sizeof gApp);
+    gApp.isNT = (GetVersion() & 0x80000000u) == 0;
+    if (APP_HandOffToRunningInstance(commandLine))
+        return 0;
+    return APP_Run(instance, previous, commandLine);
 }

@@ -1,0 +1,153 @@
+// The hidden window's modal calls and DDE wait timers, the window list and
+// the tile layout.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "core/app.h"
+#include "core/async.h"
+#include "core/mainloop.h"
+#include "core/modallock.h"
+#include "core/window.h"
+#include "shell/busy.h"
+#include "shell/hidden.h"
+#include "shell/winmenu.h"
+
+namespace {
+
+int gCalls;
+int gResult;
+int gEnabledDuringCall;
+
+void CountCall(void *argument)
+{
+    gCalls += *(int *)argument;
+    gEnabledDuringCall = IsWindowEnabled(gHiddenWindow);
+}
+
+int gArgument = 1;
+
+int Requester(WindowRecord *window, int state, void **params)
+{
+    (void)params;
+    if (state == ASYNC_INIT) {
+        ModalCall *call = (ModalCall *)calloc(1, sizeof(ModalCall));
+        call->result = &gResult;
+        call->function = CountCall;
+        call->argument = &gArgument;
+        call->message = "Preprocessing Client Request";
+        ASYNC_DoCall(HIDDEN_ModalCallStep, call);
+        return 1;
+    }
+    if (state == 1)
+        PostQuitMessage(0);
+    return ASYNC_DONE;
+}
+
+class Hidden : public ::testing::Test {
+protected:
+    WindowRecord w;
+    void SetUp() override
+    {
+        gApp.instance = GetModuleHandleA(0);
+        memset(&w, 0, sizeof w);
+        ASYNC_Init();
+        LOCK_Init(&gModalLock);
+        HIDDEN_RegisterClass();
+        ASSERT_EQ(1, HIDDEN_Create());
+        gCalls = 0;
+        gResult = 0;
+    }
+    void TearDown() override
+    {
+        HIDDEN_Destroy();
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            ;
+        UnregisterClassA("Quorin_Hidden", gApp.instance);
+    }
+};
+
+TEST_F(Hidden, ModalCallRunsOnceWithEveryWindowDisabled)
+{
+    ASSERT_TRUE(ASYNC_StartThread(Requester, 0, &w));
+    EXPECT_EQ(0, APP_MessageLoop());
+    EXPECT_EQ(1, gCalls);
+    EXPECT_EQ(1, gResult);
+    EXPECT_FALSE(gEnabledDuringCall);
+    EXPECT_TRUE(IsWindowEnabled(gHiddenWindow));
+    EXPECT_EQ(0, w.busyDepth);
+    EXPECT_EQ(nullptr, w.busyStack);
+    ASSERT_EQ(1, LOCK_TryAcquire(&gModalLock));   // released again
+    LOCK_Release(&gModalLock);
+}
+
+TEST_F(Hidden, EndedWhileWaitingForTheLockLeavesNothingBehind)
+{
+    ASSERT_EQ(1, LOCK_TryAcquire(&gModalLock));   // someone else holds it
+    ASSERT_TRUE(ASYNC_StartThread(Requester, 0, &w));
+    for (int i = 0; i < 10; i++)
+        ASYNC_RunSlice();
+    EXPECT_EQ(1, BUSY_GetLevel(&w));              // waiting, with its busy entry
+    ASYNC_EndWindowThreads(&w);
+    EXPECT_FALSE(ASYNC_AnyThreads());
+    EXPECT_EQ(0, gCalls);
+    EXPECT_EQ(-1, gResult);
+    EXPECT_EQ(0, w.busyDepth);
+    LOCK_Release(&gModalLock);
+    ASSERT_EQ(1, LOCK_TryAcquire(&gModalLock));
+    LOCK_Release(&gModalLock);
+}
+
+int Waiter(WindowRecord *window, int state, void **params)
+{
+    (void)window;
+    (void)params;
+    if (state == ASYNC_INIT) {
+        ASYNC_Block(ASYNC_CurrentThread());
+        return 1;
+    }
+    return ASYNC_DONE;
+}
+
+TEST_F(Hidden, DdeWaitTimerEndsTheThreadsOfItsTransaction)
+{
+    WindowRecord *record = WIN_New(WINDOW_JOB);
+    ASSERT_TRUE(record);
+    record->ddeTransaction = 77;
+    ASSERT_TRUE(ASYNC_StartThread(Waiter, 0, record));
+    ASYNC_RunSlice();
+    ASSERT_TRUE(ASYNC_AnyThreads());
+    SendMessageA(gHiddenWindow, WM_TIMER, 78, 0);  // no such transaction
+    EXPECT_TRUE(ASYNC_AnyThreads());
+    SendMessageA(gHiddenWindow, WM_TIMER, 77, 0);
+    EXPECT_FALSE(ASYNC_AnyThreads());
+    gWindowList = record->next;
+    HLIST_Clear(&record->docCache);
+    free(record);
+}
+
+TEST(WindowList, TileCells)
+{
+    // four windows: columns of one, one and two
+    RECT a = WMENU_TileCell(0, 4, 10, 900, 600);
+    RECT c = WMENU_TileCell(2, 4, 10, 900, 600);
+    RECT d = WMENU_TileCell(3, 4, 10, 900, 600);
+    EXPECT_EQ(0, a.left);
+    EXPECT_EQ(600, a.bottom);
+    EXPECT_EQ(600, c.left);
+    EXPECT_EQ(300, c.bottom);
+    EXPECT_EQ(300, d.top);
+    RECT one = WMENU_TileCell(0, 1, 10, 900, 600);
+    EXPECT_EQ(900, one.right);
+    EXPECT_EQ(600, one.bottom);
+    // more than fit: three columns of R, wrapping to the first cell
+    RECT wrap = WMENU_TileCell(6, 7, 2, 900, 600);
+    EXPECT_EQ(0, wrap.left);
+    EXPECT_EQ(0, wrap.top);
+    EXPECT_STREQ("&3 Page", WMENU_FormatItem("Page", 3));
+}
+
+}  // namespace
