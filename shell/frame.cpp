@@ -44,8 +44,7 @@ static HCURSOR sLinkCursor;
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_Frame", gAppName);
-    return name;
+    return GWC_ClassName(name, "Frame");
 }
 
 static void NoCleanup(void)
@@ -57,20 +56,10 @@ int FRAME_RegisterClass(void)
     sWaitCursor = LoadCursorA(0, IDC_WAIT);
     sBackgroundCursor = LoadCursorA(gApp.instance, MAKEINTRESOURCEA(IDC_BACKGROUND_WORK));
     sLinkCursor = LoadCursorA(gApp.instance, MAKEINTRESOURCEA(IDC_OVER_LINK));
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = FRAME_WndProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = gApp.instance;
-    wc.hIcon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN_MENU);
-    wc.lpszClassName = ClassName();
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, ClassName(), 0);
+    HICON icon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+    if (!GWC_RegisterProgramClass(ClassName(), CS_OWNDC, FRAME_WndProc, sizeof(LONG_PTR), icon, 0,
+                                  MAKEINTRESOURCEA(IDM_MAIN_MENU), 1))
         return 0;
-    }
     APP_AddExitCallback(NoCleanup);
     return 1;
 }

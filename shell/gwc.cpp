@@ -52,26 +52,41 @@ HWND GWC_DDL_Create(HWND parent, const RECT *rect, DWORD style)
     return combo;
 }
 
+const char *GWC_ClassName(char *buffer, const char *suffix)
+{
+    snprintf(buffer, 64, "%s_%s", gAppName, suffix);
+    return buffer;
+}
+
+int GWC_RegisterProgramClass(const char *name, UINT style, WNDPROC procedure, int windowBytes,
+                             HICON icon, HBRUSH background, LPCSTR menu, int report)
+{
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.style = style;
+    wc.lpfnWndProc = procedure;
+    wc.cbWndExtra = windowBytes;
+    wc.hInstance = gApp.instance;
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursorA(0, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszMenuName = menu;
+    wc.lpszClassName = name;
+    if (RegisterClassA(&wc))
+        return 1;
+    if (report)
+        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, name, 0);
+    return 0;
+}
+
 int GWC_RegisterClass(void)
 {
     RECT r = {0, 0, 100, 100};
     SIZE s = GWC_DDL_GetSize(0, &r, CBS_DROPDOWNLIST | WS_VSCROLL);
     gApp.comboHeight = s.cy;
-
     char name[64];
-    snprintf(name, sizeof name, "%s_GWC", gAppName);
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = GWC_WndProc;
-    wc.hInstance = gApp.instance;
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = gFaceBrush;
-    wc.lpszClassName = name;
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, name, 0);
-        return 0;
-    }
-    return 1;
+    return GWC_RegisterProgramClass(GWC_ClassName(name, "GWC"), 0, GWC_WndProc, 0, 0, gFaceBrush,
+                                    0, 1);
 }
 
 /* Until WM_CREATE every message goes to DefWindowProc; at WM_CREATE the

@@ -18,6 +18,15 @@ enum { STR_TEXT_TEXT = 20054 };
 
 extern HBRUSH gFaceBrush;
 
+/* The program's class name "<gAppName>_<suffix>" in buffer (64 bytes). */
+const char *GWC_ClassName(char *buffer, const char *suffix);
+
+/* Registers a class of the program's instance with the arrow cursor; when
+ * report is set a failure is reported with string 145 and the name.  1, or
+ * 0 on failure. */
+int GWC_RegisterProgramClass(const char *name, UINT style, WNDPROC procedure, int windowBytes,
+                             HICON icon, HBRUSH background, LPCSTR menu, int report);
+
 int GWC_RegisterClass(void);
 LRESULT CALLBACK GWC_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -60,25 +60,14 @@ static int sFirstWindowMenu = 1;
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_Hidden", gAppName);
-    return name;
+    return GWC_ClassName(name, "Hidden");
 }
 
 int HIDDEN_RegisterClass(void)
 {
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = HIDDEN_WndProc;
-    wc.hInstance = gApp.instance;
-    wc.hIcon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOWTEXT + 1);
-    wc.lpszClassName = ClassName();
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, ClassName(), 0);
-        return 0;
-    }
-    return 1;
+    HICON icon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+    return GWC_RegisterProgramClass(ClassName(), 0, HIDDEN_WndProc, 0, icon,
+                                    (HBRUSH)(COLOR_WINDOWTEXT + 1), 0, 1);
 }
 
 int HIDDEN_Create(void)

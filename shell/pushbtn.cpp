@@ -18,19 +18,9 @@ static void NoCleanup(void)
 static int RegisterButtonClass(const char *suffix)
 {
     char name[64];
-    snprintf(name, sizeof name, "%s_%s", gAppName, suffix);
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = gApp.instance;
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.lpszClassName = name;
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, name, 0);
+    if (!GWC_RegisterProgramClass(GWC_ClassName(name, suffix), CS_HREDRAW | CS_VREDRAW,
+                                  DefWindowProcA, sizeof(LONG_PTR), 0, 0, 0, 1))
         return 0;
-    }
     APP_AddExitCallback(NoCleanup);
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "core/app.h"
 #include "lumeret_shell_ids.h"
+#include "shell/gwc.h"
 
 static HBITMAP sPicture;
 static int sWidth, sHeight;
@@ -14,8 +15,7 @@ static int sWidth, sHeight;
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_Splash", gAppName);
-    return name;
+    return GWC_ClassName(name, "Splash");
 }
 
 static LRESULT CALLBACK SplashProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
@@ -49,15 +49,8 @@ int SPLASH_RegisterClass(void)
         sWidth = bm.bmWidth;
         sHeight = bm.bmHeight;
     }
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = SplashProc;
-    wc.hInstance = gApp.instance;
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = ClassName();
-    return RegisterClassA(&wc) != 0;
+    return GWC_RegisterProgramClass(ClassName(), CS_OWNDC, SplashProc, 0, 0,
+                                    (HBRUSH)(COLOR_WINDOW + 1), 0, 0);
 }
 
 HWND SPLASH_Create(void)

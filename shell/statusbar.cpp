@@ -58,26 +58,13 @@ int BHBAR_CreateFont(void)
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_BHBar", gAppName);
-    return name;
+    return GWC_ClassName(name, "BHBar");
 }
 
 int BHBAR_RegisterClass(void)
 {
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = BHBAR_WndProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = gApp.instance;
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = ClassName();
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, ClassName(), 0);
-        return 0;
-    }
-    return 1;
+    return GWC_RegisterProgramClass(ClassName(), CS_OWNDC | CS_HREDRAW | CS_VREDRAW, BHBAR_WndProc,
+                                    sizeof(LONG_PTR), 0, (HBRUSH)(COLOR_BTNFACE + 1), 0, 1);
 }
 
 int BHBAR_Create(HWND frame)

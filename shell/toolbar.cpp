@@ -15,8 +15,7 @@
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_TBar", gAppName);
-    return name;
+    return GWC_ClassName(name, "TBar");
 }
 
 static LRESULT CALLBACK TBAR_WndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
@@ -30,19 +29,8 @@ static LRESULT CALLBACK TBAR_WndProc(HWND bar, UINT message, WPARAM wParam, LPAR
 
 int TBAR_RegisterClass(void)
 {
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = TBAR_WndProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = gApp.instance;
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = ClassName();
-    if (!RegisterClassA(&wc)) {
-        GWC_ReportError(0, IDS_CANNOT_REGISTER_CLASS, ClassName(), 0);
-        return 0;
-    }
-    return 1;
+    return GWC_RegisterProgramClass(ClassName(), 0, TBAR_WndProc, sizeof(LONG_PTR), 0,
+                                    (HBRUSH)(COLOR_BTNFACE + 1), 0, 1);
 }
 
 int TBAR_Create(HWND frame)

@@ -16,23 +16,14 @@
 static LPCSTR ClassName(void)
 {
     static char name[64];
-    snprintf(name, sizeof name, "%s_HTML", gAppName);
-    return name;
+    return GWC_ClassName(name, "HTML");
 }
 
 int GDOC_RegisterClass(void)
 {
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.style = CS_OWNDC | CS_DBLCLKS;
-    wc.lpfnWndProc = GDOC_WndProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = gApp.instance;
-    wc.hIcon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_VIEW));
-    wc.hCursor = LoadCursorA(0, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = ClassName();
-    return RegisterClassA(&wc) != 0;
+    HICON icon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_VIEW));
+    return GWC_RegisterProgramClass(ClassName(), CS_OWNDC | CS_DBLCLKS, GDOC_WndProc,
+                                    sizeof(LONG_PTR), icon, (HBRUSH)(COLOR_WINDOW + 1), 0, 0);
 }
 
 int GDOC_Create(WindowRecord *w)
