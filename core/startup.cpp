@@ -14,7 +14,7 @@
 #include "core/async.h"
 #include "core/cmdline.h"
 #include "core/error.h"
-#include "core/fonts.h"
+#include "core/font.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/palette.h"
