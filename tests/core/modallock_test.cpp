@@ -51,6 +51,18 @@ void runAll()
         ;
 }
 
+/* The test holds the lock; a (window A) and then b (window B) queue for
+ * it.  Answers a's thread. */
+AsyncThread *queueBehindHolder(Waiter *a, Waiter *b)
+{
+    EXPECT_EQ(1, LOCK_TryAcquire(&gLock));
+    AsyncThread *ta = startWaiter(a, kWinA);
+    runAll();
+    startWaiter(b, kWinB);
+    runAll();
+    return ta;
+}
+
 class LockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,11 +128,7 @@ TEST_F(LockTest, WaiterBlocksItsWindowAndIsHandedTheLockOnRelease)
 TEST_F(LockTest, WaitersAreServedInArrivalOrder)
 {
     Waiter a, b;
-    ASSERT_EQ(1, LOCK_TryAcquire(&gLock));
-    startWaiter(&a, kWinA);
-    runAll();
-    startWaiter(&b, kWinB);
-    runAll();
+    queueBehindHolder(&a, &b);
     LOCK_Release(&gLock);
     runAll();
     EXPECT_EQ(1, a.result);
@@ -152,11 +160,7 @@ TEST_F(LockTest, WakeUpByAnythingButAReleaseKeepsWaiting)
 TEST_F(LockTest, EndedWaiterLeavesTheQueue)
 {
     Waiter a, b;
-    ASSERT_EQ(1, LOCK_TryAcquire(&gLock));
-    AsyncThread *ta = startWaiter(&a, kWinA);
-    runAll();
-    startWaiter(&b, kWinB);
-    runAll();
+    AsyncThread *ta = queueBehindHolder(&a, &b);
     ASYNC_EndThread(ta);
     EXPECT_EQ(0, a.result);
     LOCK_Release(&gLock);        /* goes to b, not to the ended waiter */
@@ -172,11 +176,7 @@ TEST_F(LockTest, EndedWaiterLeavesTheQueue)
 TEST_F(LockTest, WaiterEndedAfterBeingHandedTheLockPassesItOn)
 {
     Waiter a, b;
-    ASSERT_EQ(1, LOCK_TryAcquire(&gLock));
-    AsyncThread *ta = startWaiter(&a, kWinA);
-    runAll();
-    startWaiter(&b, kWinB);
-    runAll();
+    AsyncThread *ta = queueBehindHolder(&a, &b);
     LOCK_Release(&gLock);        /* handed to a, which has not run yet */
     ASYNC_EndThread(ta);
     runAll();

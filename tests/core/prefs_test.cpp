@@ -12,28 +12,9 @@
 #include "core/app.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
+#include "ini_fixture.h"
 
 namespace {
-
-int gFixture;
-
-/* A fresh INI file with the given text, made the program's INI file. */
-void useIni(const char *text)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    snprintf(gIniPath, sizeof gIniPath, "%slumeret_prefs_%d.ini", dir, ++gFixture);
-    FILE *f = fopen(gIniPath, "w");
-    fputs(text, f);
-    fclose(f);
-}
-
-std::string iniValue(const char *section, const char *key)
-{
-    char value[1100];
-    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, gIniPath);
-    return value;
-}
 
 void readWith(const char *text)
 {

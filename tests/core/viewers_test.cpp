@@ -9,28 +9,10 @@
 
 #include "core/app.h"
 #include "core/prefs.h"
+#include "ini_fixture.h"
 #include "net/mime.h"
 
 namespace {
-
-int gFixture;
-
-void useIni(const char *text)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    snprintf(gIniPath, sizeof gIniPath, "%slumeret_viewers_%d.ini", dir, ++gFixture);
-    FILE *f = fopen(gIniPath, "w");
-    fputs(text, f);
-    fclose(f);
-}
-
-std::string iniValue(const char *section, const char *key)
-{
-    char value[600];
-    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, gIniPath);
-    return value;
-}
 
 void start(const char *ini)
 {
