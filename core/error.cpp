@@ -15,6 +15,7 @@
 #include "core/window.h"
 #include "lumeret_core_ids.h"
 #include "shell/errorwin.h"
+#include "shell/toolbar.h"
 
 enum { ERR_TEXT_SIZE = 4096, ERR_FORMAT_SIZE = 256 };
 
@@ -124,8 +125,10 @@ int ERR_Show(WindowRecord *window, int id, const char *first, const char *second
     char format[ERR_FORMAT_SIZE];
     char text[ERR_TEXT_SIZE];
     WindowRecord *target = concernedWindow(window);
-    int result;
+    int animating = 0, result;
 
+    if (target)
+        animating = TBAR_SetBusyAnimation(target, 0);
     /* Copied at once: the shell may read other strings meanwhile. */
     strncpy(format, RES_GetString(id), sizeof format - 1);
     format[sizeof format - 1] = 0;
@@ -134,5 +137,7 @@ int ERR_Show(WindowRecord *window, int id, const char *first, const char *second
     else
         ERR_FormatText(text, sizeof text, "%s", format, 0);
     result = ERRWIN_Append(target, text);
+    if (target)
+        TBAR_SetBusyAnimation(target, animating);
     return result;
 }

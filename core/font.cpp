@@ -151,9 +151,7 @@ static FontRecord *documentFont(Document *document, unsigned char style)
     int ppi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(NULL, screen);
     return fontOrStock(FONT_Get(&request, FONT_TextSizeToPoints(gPrefs.Display_Text_Size),
-                                ATOM_For(gPrefs.Default_Character_Set[0] ? gPrefs.Default_Character_Set
-                                                                         : "iso-8859-1"),
-                                ppi));
+                                DOC_DefaultCharset(), ppi));
 }
 
 FontRecord *FONT_GetDefault(Document *document)

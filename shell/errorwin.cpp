@@ -14,6 +14,9 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "shell/frame.h"
+#include "shell/gwc.h"
+#include "shell/winmenu.h"
 
 struct ErrorsWindow {
     HWND edit;
@@ -39,11 +42,24 @@ static const char *terminated(ByteBuffer *buffer)
     return (const char *)BUF_Data(buffer);
 }
 
-/* The document window that errors without a window go to.  Until window
- * records are listed there is none, so such texts are kept pending. */
+static int isDocumentWindow(const WindowRecord *w)
+{
+    return w && w->type != WINDOW_JOB && w->frameWindow && IsWindow(w->frameWindow);
+}
+
 WindowRecord *ERRWIN_FindTarget(void)
 {
-    return 0;
+    WindowRecord *target = 0, *w;
+    for (w = gWindowList; w && !target; w = w->next)
+        if (isDocumentWindow(w) && w->frameWindow == gLastActiveFrame)
+            target = w;
+    /* Else the newest document window: windowless jobs have no frame. */
+    for (w = gWindowList; w && !target; w = w->next)
+        if (isDocumentWindow(w))
+            target = w;
+    if (target)
+        SetForegroundWindow(target->frameWindow);
+    return target;
 }
 
 static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -114,7 +130,10 @@ void ERRWIN_Open(WindowRecord *window)
     if (!window)
         return;
     if (window->errorsWindow && IsWindow(window->errorsWindow)) {
-        SetForegroundWindow(window->errorsWindow);
+        if (!IsWindowEnabled(window->errorsWindow))
+            GWC_ActivateEnabledWindow(window->errorsWindow);
+        else
+            WMENU_ActivateWindow(window->errorsWindow);
         return;
     }
     window->errorsWindow = 0;

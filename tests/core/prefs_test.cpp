@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -12,6 +13,9 @@
 #include "core/app.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
+#include "core/window.h"
+#include "lumeret_shell_ids.h"
+#include "shell/errorwin.h"
 #include "ini_fixture.h"
 
 namespace {
@@ -390,6 +394,45 @@ TEST(PrefsTest, TemporaryDirectoryEndsWithABackslash)
     int n = PREF_GetTempDir(sizeof buffer, buffer);
     ASSERT_GT(n, 0);
     EXPECT_EQ('\\', buffer[n - 1]);
+}
+
+}  // namespace
+
+namespace {
+
+/* The text that a failed launch reported, as the next document window's
+ * Errors window shows it. */
+std::string reportedText()
+{
+    WindowRecord *record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
+    record->type = WINDOW_BROWSER;
+    record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL,
+                                        NULL, GetModuleHandleA(NULL), NULL);
+    ERRWIN_FlushPending(record);
+    char text[1024] = "";
+    if (record->errorsWindow) {
+        GetDlgItemTextA(record->errorsWindow, IDC_ERRORS_TEXT, text, sizeof text);
+        DestroyWindow(record->errorsWindow);
+    }
+    DestroyWindow(record->frameWindow);
+    free(record);
+    return text;
+}
+
+TEST(PrefsTest, CustomCommandThatCannotStartIsReported)
+{
+    reportedText();   /* nothing left over from other tests */
+    useIni("[Custom_URL_Menu]\nEnable=yes\nCount=2\nTitle_1=A\ncommand_1=no_such_program_42.exe\n"
+           "Title_2=B\ncommand_2=C:\\nowhere\\tool.exe %s\n");
+    PREF_SetDefaults();
+    PREF_ReadIni();
+    PREF_RunCustomMenuItem(0, 0);
+    PREF_RunCustomMenuItem(0, 1);
+    PREF_RunCustomMenuItem(0, 7);   /* no such entry: nothing */
+    EXPECT_EQ("Unable to launch program 'no_such_program_42.exe'.  Please make sure it is in your path.\r\n"
+              "Unable to launch program 'C:\\nowhere\\tool.exe %s'.  Please make sure it exists in the "
+              "specified directory.\r\n\r\n",
+              reportedText());
 }
 
 }  // namespace
