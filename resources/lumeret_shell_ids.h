@@ -43,6 +43,11 @@
 #define CMD_ABOUT 31
 #define CMD_STOP 43
 #define CMD_NEXT_WINDOW 44
+#define CMD_SELECT_WINDOW 56
+
+/* Dialogs. */
+#define IDD_SELECT_WINDOW 3888
+#define IDC_SELWIN_LIST 101
 
 /* Strings. */
 #define IDS_CONFIRM_EXIT 111              /* "Are you sure you want to exit?" */

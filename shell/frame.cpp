@@ -29,6 +29,7 @@
 #include "shell/globhist.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"
+#include "shell/selwin.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
@@ -440,6 +441,9 @@ static int OnCommand(HWND frame, WindowRecord *w, int id)
         return 1;
     case CMD_STOP:
         ASYNC_EndWindowThreads(w);
+        return 1;
+    case CMD_SELECT_WINDOW:
+        SELWIN_Open(frame);
         return 1;
     case CMD_NEXT_WINDOW:
         WMENU_ActivateWindow(WMENU_NextWindow(frame));

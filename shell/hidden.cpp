@@ -14,6 +14,7 @@
 #include "core/async.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
+#include "core/palette.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -21,6 +22,7 @@
 #include "shell/frame.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"
+#include "shell/selwin.h"
 #include "shell/toolbar.h"
 #include "shell/winmenu.h"
 
@@ -137,6 +139,24 @@ static int ConfirmEnd(void)
     return 1;
 }
 
+/* On an 8-bit screen: selects and realizes the shared palette into the
+ * first view and repaints every view.  1 when that was done. */
+static LRESULT RealizeSharedPalette(void)
+{
+    if (gApp.screenDepth != 8 || !gWindowList)
+        return 0;
+    WindowRecord *first = gWindowList;
+    if (first->viewWindow) {
+        HDC dc = GetDC(first->viewWindow);
+        PAL_Select(dc);
+        ReleaseDC(first->viewWindow, dc);
+    }
+    for (WindowRecord *w = gWindowList; w; w = w->next)
+        if (w->viewWindow)
+            InvalidateRect(w->viewWindow, 0, TRUE);
+    return 1;
+}
+
 static void RunModalCall(ModalCall *call)
 {
     if (!IsPosted(call))
@@ -185,6 +205,14 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
             WMENU_ActivateListed((int)wParam, (int)wParam, 0);
             return 0;
         }
+        if (wParam == CMD_SELECT_WINDOW) {
+            WindowRecord *top = FRAME_GetTopFrame();
+            if (top) {
+                FRAME_Restore(top->frameWindow);
+                SELWIN_Open(top->frameWindow);
+            }
+            return 0;
+        }
         if (wParam == CMD_TILE || wParam == CMD_CASCADE) {
             if (wParam == CMD_TILE)
                 WMENU_Tile();
@@ -215,7 +243,15 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SYSCOLORCHANGE:
         GWC_CreateFaceBrush();
         GWC_BroadcastColorChange();
+        if (gApp.screenDepth == 8)
+            PAL_UpdateUserColors();
         return 0;
+    case WM_PALETTECHANGED:
+        if ((HWND)wParam == h)
+            return 0;
+        return RealizeSharedPalette();
+    case WM_QUERYNEWPALETTE:
+        return RealizeSharedPalette();
     case WM_ENTERIDLE:
         APP_PumpIdle(h);
         break;

@@ -13,6 +13,7 @@
 #include "core/window.h"
 #include "shell/busy.h"
 #include "shell/hidden.h"
+#include "shell/selwin.h"
 #include "shell/winmenu.h"
 
 namespace {
@@ -148,6 +149,96 @@ TEST(WindowList, TileCells)
     EXPECT_EQ(0, wrap.left);
     EXPECT_EQ(0, wrap.top);
     EXPECT_STREQ("&3 Page", WMENU_FormatItem("Page", 3));
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(h, m, w, l);
+}
+
+class TwelveWindows : public ::testing::Test {
+protected:
+    WindowRecord *records[12];
+    void SetUp() override
+    {
+        gApp.instance = GetModuleHandleA(0);
+        WNDCLASSA wc;
+        memset(&wc, 0, sizeof wc);
+        wc.lpfnWndProc = PlainProc;
+        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.hInstance = gApp.instance;
+        wc.lpszClassName = "TestFrameForList";
+        RegisterClassA(&wc);
+        for (int i = 0; i < 12; i++) {
+            records[i] = WIN_New(WINDOW_BROWSER);
+            HWND h = CreateWindowA("TestFrameForList", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0,
+                                   0, gApp.instance, 0);
+            SetWindowLongPtrA(h, 0, (LONG_PTR)records[i]);
+            records[i]->frameWindow = h;
+        }
+        LOCK_Init(&gModalLock);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 12; i++)
+            DestroyWindow(records[i]->frameWindow);
+        while (gWindowList) {
+            WindowRecord *w = gWindowList;
+            w->frameWindow = 0;
+            gWindowList = w->next;
+            HLIST_Clear(&w->docCache);
+            free(w);
+        }
+        UnregisterClassA("TestFrameForList", gApp.instance);
+    }
+};
+
+TEST_F(TwelveWindows, MenuShowsNineThenMoreWindows)
+{
+    HMENU menu = CreatePopupMenu();
+    HWND current = records[5]->frameWindow;
+    WMENU_BuildWindowList(current, menu, 0);
+    ASSERT_EQ(10, GetMenuItemCount(menu));
+    EXPECT_EQ(57u, GetMenuItemID(menu, 0));
+    EXPECT_EQ(65u, GetMenuItemID(menu, 8));
+    EXPECT_EQ(56u, GetMenuItemID(menu, 9));
+    EXPECT_TRUE(GetMenuState(menu, 57, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu, 58, MF_BYCOMMAND) & MF_CHECKED);
+    char text[64];
+    GetMenuStringA(menu, 58, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ("&2 (No Document)", text);
+    WMENU_BuildWindowList(current, menu, 0);   // built again: not doubled
+    EXPECT_EQ(10, GetMenuItemCount(menu));
+    DestroyMenu(menu);
+    EXPECT_EQ(current, WMENU_ListedWindow(current, 0));
+    EXPECT_EQ(records[11]->frameWindow, WMENU_ListedWindow(current, 1));  // newest record next
+    EXPECT_EQ(nullptr, WMENU_ListedWindow(current, 12));
+}
+
+TEST_F(TwelveWindows, SelectWindowListsAllAndGivesTheLockBack)
+{
+    HWND owner = records[0]->frameWindow;
+    SELWIN_Open(owner);
+    HWND dialog = gModelessDialog;
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 101);
+    EXPECT_EQ(12, (int)SendMessageA(list, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(9, (int)SendMessageA(list, LB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_EQ(0, LOCK_TryAcquire(&gModalLock));     // held while open
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(nullptr, gModelessDialog);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    ASSERT_EQ(1, LOCK_TryAcquire(&gModalLock));
+    LOCK_Release(&gModalLock);
 }
 
 }  // namespace
