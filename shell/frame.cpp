@@ -261,6 +261,9 @@ int FRAME_ExitApplication(void)
     while (gWindowList)
         Plan_close(gWindowList);
     GH_Save();
+    /* the last frame's destruction ends the loop; with only windowless jobs
+     * left there was no frame, and the program must end all the same */
+    PostQuitMessage(0);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "core/modallock.h"
 #include "core/window.h"
 #include "shell/busy.h"
+#include "shell/frame.h"
 #include "shell/hidden.h"
 #include "shell/selwin.h"
 #include "shell/winmenu.h"
@@ -239,6 +240,21 @@ TEST_F(TwelveWindows, SelectWindowListsAllAndGivesTheLockBack)
     EXPECT_TRUE(IsWindowEnabled(owner));
     ASSERT_EQ(1, LOCK_TryAcquire(&gModalLock));
     LOCK_Release(&gModalLock);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Exit, EndsTheLoopAlsoWithOnlyWindowlessJobsLeft)
+{
+    WindowRecord *job = WIN_New(WINDOW_JOB);
+    ASSERT_TRUE(job);
+    FRAME_ExitApplication();
+    EXPECT_EQ(nullptr, gWindowList);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+    gApp.exiting = 0;
 }
 
 }  // namespace
