@@ -6,6 +6,7 @@
 #include "mapeditor/framework/fwcmd.h"
 #include "mapeditor/framework/fwdialog.h"
 #include "mapeditor/framework/fwdoc.h"
+#include "mapeditor/framework/fwfile.h"
 #include "mapeditor/framework/fwfiledlg.h"
 #include "mapeditor/framework/fwframe.h"
 #include "mapeditor/framework/fwgdi.h"
