@@ -1,6 +1,8 @@
 // CTessaryDoc.
 #include "mapeditor/tessary_doc.h"
 
+#include "mapeditor/map_area.h"
+
 
 IMPLEMENT_DYNCREATE(CTessaryDoc, CDocument)
 
@@ -12,6 +14,8 @@ CTessaryDoc::CTessaryDoc()
 
 CTessaryDoc::~CTessaryDoc()
 {
+    for (int i = 0; i < m_nAreaCount; i++)
+        delete m_pAreas[i];
 }
 
 BOOL CTessaryDoc::OnOpenDocument(LPCSTR lpszPathName)
