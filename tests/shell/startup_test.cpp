@@ -200,7 +200,7 @@ bool IniStamp(FILETIME *time, DWORD *size)
 TEST(Program, StartsHandsOverAndEndsWithZero)
 {
     ASSERT_EQ(nullptr, FindWindowA("Quorin_Frame", 0)) << "a browser is already running";
-    Process first = Start("-nosplash");
+    Process first = Start("-nosplash -local");
     ASSERT_TRUE(first.ok);
     HWND frame = WaitForFrames(1, 30000);
     ASSERT_TRUE(frame) << "no frame window appeared";
