@@ -15,6 +15,7 @@
 #include "core/list.h"
 #include "core/mainloop.h"
 #include "core/prefs.h"
+#include "core/program.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
@@ -444,6 +445,9 @@ static int OnCommand(HWND frame, WindowRecord *w, int id)
         return 1;
     case CMD_STOP:
         ASYNC_EndWindowThreads(w);
+        return 1;
+    case CMD_HELP:
+        APP_ShowHelp(frame);
         return 1;
     case CMD_SELECT_WINDOW:
         SELWIN_Open(frame);

@@ -14,6 +14,7 @@
 #include "core/async.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
+#include "core/program.h"
 #include "core/palette.h"
 #include "core/res.h"
 #include "core/window.h"
@@ -205,11 +206,15 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
             WMENU_ActivateListed((int)wParam, (int)wParam, 0);
             return 0;
         }
-        if (wParam == CMD_SELECT_WINDOW) {
+        if (wParam == CMD_SELECT_WINDOW || wParam == CMD_HELP) {
+            /* these act for the top document window, when there is one */
             WindowRecord *top = FRAME_GetTopFrame();
             if (top) {
                 FRAME_Restore(top->frameWindow);
-                SELWIN_Open(top->frameWindow);
+                if (wParam == CMD_HELP)
+                    APP_ShowHelp(top->frameWindow);
+                else
+                    SELWIN_Open(top->frameWindow);
             }
             return 0;
         }
