@@ -204,6 +204,8 @@ TEST(Program, StartsHandsOverAndEndsWithZero)
     ASSERT_TRUE(first.ok);
     HWND frame = WaitForFrames(1, 30000);
     ASSERT_TRUE(frame) << "no frame window appeared";
+    for (int t = 0; t < 100 && !IsWindowVisible(frame); t++)
+        Sleep(100);   // found while it is being made: it shows once complete
     char title[256];
     GetWindowTextA(frame, title, sizeof title);
     EXPECT_STREQ("Tarnwick Quorin - [No Document]", title);
