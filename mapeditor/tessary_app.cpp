@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "mapeditor/mainfrm.h"
+#include "mapeditor/static_ctl.h"
 #include "mapeditor/sys_info.h"
 #include "mapeditor/tessary_doc.h"
 #include "mapeditor/tessary_view.h"
@@ -225,6 +226,13 @@ BOOL CTessaryApp::HandOffToRunningCopy()
     cds.lpData = block.data();
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutA(hMain, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, 10000, &result) && result;
+}
+
+BOOL CTessaryApp::InitApplication()
+{
+    // Dialog templates use the three-dimensional control by class name.
+    RegisterTessaryCtlClass();
+    return CWinApp::InitApplication();
 }
 
 BOOL CTessaryApp::InitInstance()

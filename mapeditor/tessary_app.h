@@ -61,6 +61,7 @@ public:
     CTessaryApp();
     virtual ~CTessaryApp();
 
+    virtual BOOL InitApplication() override;
     virtual BOOL InitInstance() override;
     virtual BOOL OnIdle(LONG lCount) override;
     virtual int ExitInstance() override;
