@@ -1,6 +1,8 @@
 // CFrameWnd, CMDIFrameWnd, CMDIChildWnd and CControlBar.
 #include "mapeditor/framework/fwframe.h"
 
+#include <dde.h>
+
 #include "mapeditor/framework/fwapp.h"
 #include "mapeditor/framework/fwids.h"
 
@@ -35,6 +37,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+    ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+    ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+    ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd()
@@ -245,6 +250,52 @@ void CFrameWnd::OnHelpIndex()
     CWinApp* pApp = AfxGetApp();
     if (pApp != NULL)
         pApp->WinHelp(0, HELP_CONTENTS);
+}
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM wParam, LPARAM lParam)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL || pApp->m_pMainWnd != this || pApp->m_atomApp == 0)
+        return 0;
+    ATOM aApp = LOWORD(lParam), aTopic = HIWORD(lParam);
+    if ((aApp != 0 && aApp != pApp->m_atomApp) || (aTopic != 0 && aTopic != pApp->m_atomSystemTopic))
+        return 0;
+    // The client deletes the atoms of the answer: make new ones.
+    char app[256], topic[256];
+    ::GlobalGetAtomNameA(pApp->m_atomApp, app, sizeof(app));
+    ::GlobalGetAtomNameA(pApp->m_atomSystemTopic, topic, sizeof(topic));
+    ::SendMessageA((HWND)wParam, WM_DDE_ACK, (WPARAM)m_hWnd,
+                   MAKELPARAM(::GlobalAddAtomA(app), ::GlobalAddAtomA(topic)));
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM wParam, LPARAM lParam)
+{
+    UINT_PTR lo = 0, hi = 0;
+    ::UnpackDDElParam(WM_DDE_EXECUTE, lParam, &lo, &hi);
+    HGLOBAL hCommands = (HGLOBAL)hi;
+    BOOL bDone = FALSE;
+    LPCSTR pCommand = hCommands != NULL ? (LPCSTR)::GlobalLock(hCommands) : NULL;
+    CString command;
+    if (pCommand != NULL) {
+        // The command is text of at most the block's size.
+        SIZE_T size = ::GlobalSize(hCommands);
+        command = CString(pCommand, (int)strnlen(pCommand, size));
+        ::GlobalUnlock(hCommands);
+    }
+    ::FreeDDElParam(WM_DDE_EXECUTE, lParam);
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL && !command.IsEmpty())
+        bDone = pApp->OnDDECommand(command);
+    ::PostMessageA((HWND)wParam, WM_DDE_ACK, (WPARAM)m_hWnd,
+                   ::PackDDElParam(WM_DDE_ACK, bDone ? 0x8000 : 0, (UINT_PTR)hCommands));
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM wParam, LPARAM lParam)
+{
+    ::PostMessageA((HWND)wParam, WM_DDE_TERMINATE, (WPARAM)m_hWnd, 0);
+    return 0;
 }
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)

@@ -95,6 +95,10 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     void OnHelp();
     void OnHelpIndex();
+    // The shell's DDE open requests to the main window (raw DDE, topic "system").
+    LRESULT OnDDEInitiate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDDEExecute(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
 
     HMENU m_hMenuDefault = NULL;
     HACCEL m_hAccelTable = NULL;

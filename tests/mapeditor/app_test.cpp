@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <ddeml.h>
 
 #include <string>
 
@@ -107,6 +108,53 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
     ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
     CloseHandle(first);
     EXPECT_TRUE(PreferencesSaved());
+    DeleteFileA(file.c_str());
+}
+
+namespace {
+
+HDDEDATA CALLBACK DdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR)
+{
+    return NULL;
+}
+
+}  // namespace
+
+// The shell opens a registered document type by the DDE command of its
+// registration, [open("%1")], to the program's "system" topic.
+TEST(EditorStart, ShellDdeOpenReachesTheRunningCopy)
+{
+    HANDLE first = StartEditor("");
+    ASSERT_NE(first, (HANDLE)NULL);
+    HWND hMain = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string file = std::string(dir) + "shell open.map";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    DWORD inst = 0;
+    ASSERT_EQ(DdeInitializeA(&inst, DdeCallback, APPCMD_CLIENTONLY, 0), (UINT)DMLERR_NO_ERROR);
+    HSZ service = DdeCreateStringHandleA(inst, "tessary", CP_WINANSI);
+    HSZ topic = DdeCreateStringHandleA(inst, "system", CP_WINANSI);
+    HCONV conv = DdeConnect(inst, service, topic, NULL);
+    ASSERT_NE(conv, (HCONV)NULL) << DdeGetLastError(inst);
+    std::string command = "[open(\"" + file + "\")]";
+    DWORD result = 0;
+    HDDEDATA done = DdeClientTransaction((LPBYTE)command.c_str(), (DWORD)command.size() + 1, conv, NULL, 0,
+                                        XTYP_EXECUTE, 10000, &result);
+    EXPECT_NE(done, (HDDEDATA)NULL) << DdeGetLastError(inst);
+    DdeDisconnect(conv);
+    DdeFreeStringHandle(inst, service);
+    DdeFreeStringHandle(inst, topic);
+    DdeUninitialize(inst);
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "shell open.map") != NULL; }, 10000));
+
+    PostMessageA(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
+    CloseHandle(first);
     DeleteFileA(file.c_str());
 }
 
