@@ -24,9 +24,20 @@ std::string WinePath(const char* envName, const char* tail)
     return path;
 }
 
+// The editor lies in the build directory, the parent of the tests' own.
+std::string EditorPath()
+{
+    if (getenv("TEST_BINARY_DIR") != NULL)
+        return WinePath("TEST_BINARY_DIR", "/tessary.exe");
+    char self[MAX_PATH];
+    std::string path(self, GetModuleFileNameA(NULL, self, MAX_PATH));
+    path = path.substr(0, path.rfind('\\'));
+    return path.substr(0, path.rfind('\\')) + "\\tessary.exe";
+}
+
 HANDLE StartEditor(const std::string& args)
 {
-    std::string exe = WinePath("TEST_BINARY_DIR", "/tessary.exe");
+    std::string exe = EditorPath();
     std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
@@ -108,6 +119,71 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
     ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
     CloseHandle(first);
     EXPECT_TRUE(PreferencesSaved());
+    DeleteFileA(file.c_str());
+}
+
+namespace {
+
+int CountMdiChildren(HWND hMain)
+{
+    HWND hClient = FindWindowExA(hMain, NULL, "MDIClient", NULL);
+    int n = 0;
+    for (HWND h = hClient ? GetWindow(hClient, GW_CHILD) : NULL; h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        char cls[64];
+        GetClassNameA(h, cls, sizeof(cls));
+        n += IsWindowVisible(h) && strncmp(cls, "FwWnd", 5) == 0;
+    }
+    return n;
+}
+
+std::string RecentFile(int n)
+{
+    HKEY h;
+    std::string value;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Recent File List").c_str(), 0, KEY_READ, &h) == 0) {
+        char buf[MAX_PATH] = "";
+        DWORD size = sizeof(buf);
+        if (RegQueryValueExA(h, ("File" + std::to_string(n)).c_str(), NULL, NULL, (BYTE*)buf, &size) == 0)
+            value = buf;
+        RegCloseKey(h);
+    }
+    return value;
+}
+
+}  // namespace
+
+// Names of maps kept in the registry (" /r") are opened as they stand and
+// never enter the recent-file list; a name already open is not opened twice.
+TEST(EditorStart, RegistryNamesAndOpenDocuments)
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Recent File List").c_str());
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string file = std::string(dir) + "recent.map";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    HANDLE first = StartEditor("\"" + file + "\"");
+    ASSERT_NE(first, (HANDLE)NULL);
+    HWND hMain = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return MdiChild(hMain, "recent.map") != NULL; }, 10000));
+    for (const std::string& args : { std::string("Main /r"), "\"" + file + "\"" }) {
+        HANDLE second = StartEditor(args);
+        ASSERT_NE(second, (HANDLE)NULL);
+        ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
+        CloseHandle(second);
+    }
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "Main /r") != NULL; }, 10000));
+    Sleep(300);
+    EXPECT_EQ(CountMdiChildren(hMain), 2) << "the open file was activated, not opened again";
+
+    PostMessageA(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
+    CloseHandle(first);
+    EXPECT_NE(RecentFile(1).find("recent.map"), std::string::npos);
+    EXPECT_EQ(RecentFile(2), "");
     DeleteFileA(file.c_str());
 }
 
