@@ -10,7 +10,7 @@ cmake --build "$build" -j "$(nproc)"
 
 export WINEPREFIX=$build/wine-run WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if [ ! -f "$WINEPREFIX/.ready" ]; then
+if [ "$(cat "$WINEPREFIX/.ready" 2>/dev/null)" != "$(sed -n 's/^PREFIX_VERSION=//p' "$top/tests/wine-env.sh")" ]; then
     # Same prefix settings as the tests use, in a prefix of its own.
     "$top/tests/wine-env.sh" start "$build/wine-run-env" >/dev/null
     "$top/tests/wine-env.sh" stop "$build/wine-run-env" >/dev/null

@@ -15,7 +15,7 @@ PACKAGES=(
     build-essential cmake ninja-build nasm dpkg-dev file
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32 xvfb xauth x11-utils imagemagick
-    fonts-liberation googletest
+    fonts-liberation fonts-wine googletest
     nginx-light vsftpd
 )
 

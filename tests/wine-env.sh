@@ -22,8 +22,11 @@ mkdir -p "$dir"
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# Raise when the prefix settings below change, so that old prefixes are remade.
+PREFIX_VERSION=2
+
 make_prefix() {
-    [ -f "$prefix/.ready" ] && return 0
+    [ "$(cat "$prefix/.ready" 2>/dev/null)" = "$PREFIX_VERSION" ] && return 0
     rm -rf "$prefix"
     wine wineboot -i </dev/null >"$dir/wineboot.log" 2>&1
     wineserver -w
@@ -40,8 +43,10 @@ make_prefix() {
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" /f >/dev/null 2>&1
     wineserver -w
     mkdir -p "$prefix/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    touch "$prefix/.ready"
+    # Wine's own fonts (MS Sans Serif, Marlett for the caption buttons...) are
+    # not loaded from where Debian installs them: copy them into the prefix.
+    cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+    echo "$PREFIX_VERSION" >"$prefix/.ready"
 }
 
 stop_all() {
