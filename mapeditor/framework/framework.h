@@ -4,6 +4,7 @@
 
 #include "mapeditor/framework/fwapp.h"
 #include "mapeditor/framework/fwcmd.h"
+#include "mapeditor/framework/fwctrl.h"
 #include "mapeditor/framework/fwdialog.h"
 #include "mapeditor/framework/fwdoc.h"
 #include "mapeditor/framework/fwfile.h"
@@ -13,6 +14,7 @@
 #include "mapeditor/framework/fwgeometry.h"
 #include "mapeditor/framework/fwids.h"
 #include "mapeditor/framework/fwobject.h"
+#include "mapeditor/framework/fwscroll.h"
 #include "mapeditor/framework/fwstring.h"
 #include "mapeditor/framework/fwwnd.h"
 

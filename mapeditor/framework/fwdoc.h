@@ -82,6 +82,7 @@ public:
 
     virtual BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     virtual void OnDraw(CDC* pDC) {}
+    virtual void OnPrepareDC(CDC* pDC) {}
     virtual void OnInitialUpdate() { OnUpdate(NULL, 0, NULL); }
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { Invalidate(TRUE); }
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
