@@ -122,6 +122,32 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
     DeleteFileA(file.c_str());
 }
 
+// A copy that died without exiting leaves its count and its window handle
+// in the shared data: the next start must still run, and save on exit.
+TEST(EditorStart, ACrashedCopyDoesNotSwallowTheNextStart)
+{
+    HANDLE crashed = StartEditor("");
+    ASSERT_NE(crashed, (HANDLE)NULL);
+    HWND hMain = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    TerminateProcess(crashed, 3);
+    WaitForSingleObject(crashed, 10000);
+    CloseHandle(crashed);
+    ASSERT_TRUE(WaitFor([&] { return FindWindowA("TessaryMainFrame", NULL) == NULL; }, 10000));
+
+    DeletePreferencesKey();
+    HANDLE next = StartEditor("");
+    ASSERT_NE(next, (HANDLE)NULL);
+    EXPECT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000))
+        << "the new start handed off to a dead window";
+    EXPECT_EQ(WaitForSingleObject(next, 0), (DWORD)WAIT_TIMEOUT);
+    if (hMain != NULL)
+        PostMessageA(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(next, 20000), WAIT_OBJECT_0);
+    CloseHandle(next);
+    EXPECT_TRUE(PreferencesSaved());
+}
+
 namespace {
 
 int CountMdiChildren(HWND hMain)
