@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/font.h"
+#include "document/measure.h"
 
 StyleSheet *gStyleSheet;
 
@@ -97,10 +99,23 @@ void STY_FreeStyles(StyleSheet *sheet)
 
 void STY_MeasureTabWidth(StyleSheet *sheet)
 {
-    /* Without the default fixed-pitch font (the font cache measures it once
-     * it is there) the tab width is 20. */
-    if (sheet)
-        sheet->metric[STY_TAB_WIDTH] = STY_DEFAULT_TAB_WIDTH;
+    if (!sheet)
+        return;
+    sheet->metric[STY_TAB_WIDTH] = STY_DEFAULT_TAB_WIDTH;
+    FontRecord *font = FONT_GetMonospace(NULL);
+    if (!font || !font->font)
+        return;
+    HDC dc = GetDC(NULL);
+    if (!dc)
+        return;
+    HGDIOBJ old = SelectObject(dc, font->font);
+    SIZE size = {0, 0};
+    LAY_MeasureText(dc, "12345678", 8, &size);
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    /* Layout divides by the tab width: a failed measurement keeps 20. */
+    if (size.cx > 0)
+        sheet->metric[STY_TAB_WIDTH] = size.cx;
 }
 
 StyleSheet *STY_CloneStyleSheet(const StyleSheet *sheet)

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/font.h"
 #include "core/strutil.h"
 #include "document/layout.h"
 #include "document/measure.h"
@@ -79,8 +80,10 @@ int TXT_Append(TextPool *pool, const char *text, int length, int flag)
 int TXT_MeasureWithFont(TextPool *pool, FontRecord *font, LayoutState *state, int offset,
                         int length, SIZE *size)
 {
-    /* The font record's font and leading join here with the font cache;
-     * until then runs are measured in the DC's current font. */
+    if (font && font->font)
+        SelectObject(state->dc, font->font);
+    if (font && state->lineGap == -1)
+        state->lineGap = font->metrics.tmExternalLeading;
     int n = TXT_Available(pool, offset, length);
     LAY_MeasureText(state->dc, n > 0 ? pool->data + offset : "", n, size);
     return 0;
