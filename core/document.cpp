@@ -12,9 +12,12 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/clientmap.h"
 #include "document/element.h"
+#include "document/forms.h"
 #include "document/layout.h"
 #include "document/stylesheet.h"
+#include "media/imagecache.h"
 #include "net/atom.h"
 #include "net/request.h"
 #include "shell/globhist.h"
@@ -139,8 +142,23 @@ void DOC_Destroy(WindowRecord *window, Document *d)
     free(d->lines);
     d->lineCount = d->lineCapacity = 0;
     free(d->layoutState);
-    /* the image cache keeps the background's record; its use count drops
-     * once pictures are counted */
+    if (d->background)
+        d->background->useCount--;
+    /* Every picture, map and form field the elements hold is released. */
+    for (int i = 0; d->elements && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
+        DocElement *e = &d->elements[i];
+        if ((e->kind == ELEM_IMAGE || e->kind == ELEM_INPUT_IMAGE) && e->kindData2.image) {
+            IMG_RemoveUser(e->kindData2.image, d, i);
+            if ((e->flags & EF_USEMAP) && e->kindData3.map)
+                e->kindData3.map->useCount--;
+        }
+        if (e->control) {
+            if (e->control->controlWindow)
+                DestroyWindow(e->control->controlWindow);
+            HLIST_Delete(e->control->optionValues);
+            free(e->control);
+        }
+    }
     if (d->elements)
         free(d->elements);
     free(d->title);

@@ -4,9 +4,12 @@
 #include "net/loadurl.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "core/document.h"
 #include "core/window.h"
+#include "document/element.h"
+#include "document/textpool.h"
 #include "shell/urlbar.h"
 
 int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isPost, int reload,
@@ -25,4 +28,20 @@ int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isP
     URLBAR_AddToHistory(window, url);
     URLBAR_ResetLabel(window, 0);
     return 0;
+}
+
+int ACC_FindNamedAnchor(Document *document, const char *name)
+{
+    if (!document || !document->elements || document->elementCount == 0)
+        return 0;
+    if (!name)
+        return -1;
+    int length = (int)strlen(name);
+    for (int i = 0; i >= 0 && i < document->elementCount; i = document->elements[i].next) {
+        const DocElement *e = &document->elements[i];
+        if ((e->flags & EF_NAME) && e->nameLength == length &&
+            document->text.ops->compareRun(&document->text, name, e->nameOffset, length) == 0)
+            return i;
+    }
+    return -1;
 }

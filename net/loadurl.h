@@ -2,6 +2,7 @@
 #ifndef NET_LOADURL_H
 #define NET_LOADURL_H
 
+struct Document;
 struct WindowRecord;
 
 /* Loads url into the window.  Takes ownership of postData (freed on every
@@ -9,5 +10,9 @@ struct WindowRecord;
  * window has no document. */
 int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isPost, int reload,
                 int reloadImages, char *postData, const char *referrer);
+
+/* The first element of the document that is a named anchor of exactly that
+ * name (case counts), or -1; 0 for a document without elements. */
+int ACC_FindNamedAnchor(Document *document, const char *name);
 
 #endif

@@ -10,6 +10,7 @@
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
+#include "document/htmlstream.h"
 
 enum { MIME_SUFFIX_MAX = 31, MIME_SUFFIX_LOOKUP = 32 };
 
@@ -21,8 +22,8 @@ struct BuiltinRow {
 /* The built-in rows, in table order.  Types whose viewer this program does
  * not have yet are saved to disk. */
 static const BuiltinRow kBuiltinRows[] = {
-    {"text/html", "HTML Documents", ".htm .html", "8bit", 0},
-    {"text/plain", "Text Files", ".txt .c .h .ini", "7bit", 0},
+    {"text/html", "HTML Documents", ".htm .html", "8bit", HTML_ToPresent},
+    {"text/plain", "Text Files", ".txt .c .h .ini", "7bit", HTML_NewPlainTextStream},
     {"image/jpeg", "JPEG Images", ".jpeg .jpg", "binary", 0},
     {"image/gif", "GIF Images", ".gif", "binary", 0},
     {"audio/basic", "Audio Files", ".au", "binary", 0},

@@ -85,3 +85,10 @@ void GDOC_InvalidateAll(WindowRecord *w)
         InvalidateRect(w->viewWindow, 0, TRUE);
     GDOC_RefreshToolbarState(w);
 }
+
+int GDOC_ScrollToElement(WindowRecord *w, int element)
+{
+    (void)w;
+    (void)element;
+    return 0;   /* no scroll range until documents are laid out */
+}

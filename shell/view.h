@@ -16,5 +16,9 @@ void GDOC_GetScrollArea(WindowRecord *window, RECT *area);
 void GDOC_UpdateScrollBars(WindowRecord *window);
 void GDOC_RefreshToolbarState(WindowRecord *window);
 void GDOC_InvalidateAll(WindowRecord *window);
+/* Scrolls the view so that the element's top is at the top of the view,
+ * within the document's scroll range; 1 when that top was reached, 0 when
+ * the range limited it or the document has no scroll range yet. */
+int GDOC_ScrollToElement(WindowRecord *window, int element);
 
 #endif

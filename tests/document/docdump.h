@@ -1,0 +1,26 @@
+// Building documents from bytes through the converters, and a readable dump
+// of the element chain, for the document tests.
+#ifndef TESTS_DOCUMENT_DOCDUMP_H
+#define TESTS_DOCUMENT_DOCDUMP_H
+
+#include <string>
+
+struct Document;
+struct WindowRecord;
+
+// Feeds the bytes through the "text/html" (html true) or "text/plain"
+// converter for the address, in blocks of the given size (0: one block),
+// ends the stream and answers the window, whose current document is the
+// result.  The window is the test's: TestWindowFree closes it (the window
+// list must not keep windows the test has freed).
+WindowRecord *BuildDocument(const std::string &bytes, bool html,
+                            const char *address = "http://h/d/page.html", size_t block = 0);
+void TestWindowFree(WindowRecord *window);
+
+// One line per element along the chain from element 0.
+std::string DumpDocument(Document *document);
+
+// The text of a pool range.
+std::string PoolText(Document *document, int offset, int length);
+
+#endif
