@@ -359,18 +359,7 @@ CDocument* CTessaryApp::MatchAndOpenDocument(LPCSTR lpszFileName)
         path = full;
     }
 
-    CDocument* pOpen = NULL;
-    CDocTemplate* pTemplate = MatchTemplate(path, pOpen);
-    if (pOpen != NULL) {
-        ActivateDocument(pOpen);
-        return pOpen;
-    }
-    if (pTemplate == NULL) {
-        ::MessageBeep(MB_ICONEXCLAMATION);
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_ICONEXCLAMATION);
-        return NULL;
-    }
-    return pTemplate->OpenDocumentFile(path, TRUE);
+    return OpenMatchingDocument(path, MB_ICONEXCLAMATION, TRUE);
 }
 
 // The file prompt.

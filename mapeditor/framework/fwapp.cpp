@@ -7,6 +7,7 @@
 #include "mapeditor/framework/fwdoc.h"
 #include "mapeditor/framework/fwframe.h"
 #include "mapeditor/framework/fwids.h"
+#include "mapeditor/framework/fwposition.h"
 #include "mapeditor/framework/fwwnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -233,15 +234,12 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const
 {
-    return m_templateList.empty() ? NULL : (POSITION)(UINT_PTR)1;
+    return FwFirstPosition(m_templateList);
 }
 
 CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
 {
-    size_t i = (size_t)(UINT_PTR)pos - 1;
-    CDocTemplate* p = i < m_templateList.size() ? m_templateList[i] : NULL;
-    pos = i + 1 < m_templateList.size() ? (POSITION)(UINT_PTR)(i + 2) : NULL;
-    return p;
+    return FwNextAt(m_templateList, pos);
 }
 
 CDocTemplate* CWinApp::MatchTemplate(LPCSTR lpszPath, CDocument*& rpOpenDoc)
@@ -276,21 +274,28 @@ void CWinApp::ActivateDocument(CDocument* pDoc)
         ((CFrameWnd*)m_pMainWnd)->ActivateFrame();
 }
 
-CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
+CDocument* CWinApp::OpenMatchingDocument(LPCSTR lpszPath, UINT nFailType, BOOL bBeep)
 {
-    char path[MAX_PATH];
-    AfxFullPath(path, lpszFileName);
     CDocument* pOpen = NULL;
-    CDocTemplate* pTemplate = MatchTemplate(path, pOpen);
+    CDocTemplate* pTemplate = MatchTemplate(lpszPath, pOpen);
     if (pOpen != NULL) {
         ActivateDocument(pOpen);
         return pOpen;
     }
     if (pTemplate == NULL) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        if (bBeep)
+            ::MessageBeep(nFailType & 0xF0);
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, nFailType);
         return NULL;
     }
-    return pTemplate->OpenDocumentFile(path);
+    return pTemplate->OpenDocumentFile(lpszPath, TRUE);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
+{
+    char path[MAX_PATH];
+    AfxFullPath(path, lpszFileName);
+    return OpenMatchingDocument(path, MB_OK, FALSE);
 }
 
 void CWinApp::AddToRecentFileList(LPCSTR lpszPathName)

@@ -68,6 +68,10 @@ public:
     CDocTemplate* MatchTemplate(LPCSTR lpszPath, CDocument*& rpOpenDoc);
     // Brings the frame of a document's first view (and the main window) forward.
     void ActivateDocument(CDocument* pDoc);
+    // Opens a full path with the template that claims it best, or activates
+    // the document already open with it; when no template answers, shows
+    // "Failed to open document." (with a beep of its icon when asked).
+    CDocument* OpenMatchingDocument(LPCSTR lpszPath, UINT nFailType, BOOL bBeep);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog, CDocTemplate* pTemplate);

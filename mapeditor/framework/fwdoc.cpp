@@ -4,21 +4,22 @@
 #include "mapeditor/framework/fwapp.h"
 #include "mapeditor/framework/fwframe.h"
 #include "mapeditor/framework/fwids.h"
+#include "mapeditor/framework/fwposition.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
-// Positions into the vectors are index + 1, so that NULL ends a walk.
-static POSITION IndexToPosition(size_t i)
+template <class T>
+static void EraseValue(std::vector<T*>& list, T* value)
 {
-    return (POSITION)(UINT_PTR)(i + 1);
-}
-
-static size_t PositionToIndex(POSITION pos)
-{
-    return (size_t)(UINT_PTR)pos - 1;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i] == value) {
+            list.erase(list.begin() + i);
+            return;
+        }
+    }
 }
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -37,14 +38,19 @@ CDocument::~CDocument()
         m_pDocTemplate->RemoveDocument(this);
 }
 
-void CDocument::SetTitle(LPCSTR lpszTitle)
+void CDocument::UpdateFrameTitles()
 {
-    m_strTitle = lpszTitle;
     for (CView* pView : m_viewList) {
         CFrameWnd* pFrame = pView->GetParentFrame();
         if (pFrame != NULL)
             pFrame->OnUpdateFrameTitle(TRUE);
     }
+}
+
+void CDocument::SetTitle(LPCSTR lpszTitle)
+{
+    m_strTitle = lpszTitle;
+    UpdateFrameTitles();
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
@@ -72,12 +78,7 @@ void CDocument::AddView(CView* pView)
 
 void CDocument::RemoveView(CView* pView)
 {
-    for (size_t i = 0; i < m_viewList.size(); i++) {
-        if (m_viewList[i] == pView) {
-            m_viewList.erase(m_viewList.begin() + i);
-            break;
-        }
-    }
+    EraseValue(m_viewList, pView);
     pView->m_pDocument = NULL;
     OnChangedViewList();
 }
@@ -88,24 +89,17 @@ void CDocument::OnChangedViewList()
         OnCloseDocument();
         return;
     }
-    for (CView* pView : m_viewList) {
-        CFrameWnd* pFrame = pView->GetParentFrame();
-        if (pFrame != NULL)
-            pFrame->OnUpdateFrameTitle(TRUE);
-    }
+    UpdateFrameTitles();
 }
 
 POSITION CDocument::GetFirstViewPosition() const
 {
-    return m_viewList.empty() ? NULL : IndexToPosition(0);
+    return FwFirstPosition(m_viewList);
 }
 
 CView* CDocument::GetNextView(POSITION& pos) const
 {
-    size_t i = PositionToIndex(pos);
-    CView* pView = i < m_viewList.size() ? m_viewList[i] : NULL;
-    pos = i + 1 < m_viewList.size() ? IndexToPosition(i + 1) : NULL;
-    return pView;
+    return FwNextAt(m_viewList, pos);
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
@@ -463,15 +457,12 @@ CMultiDocTemplate::~CMultiDocTemplate()
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const
 {
-    return m_docList.empty() ? NULL : IndexToPosition(0);
+    return FwFirstPosition(m_docList);
 }
 
 CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
 {
-    size_t i = PositionToIndex(rPos);
-    CDocument* pDoc = i < m_docList.size() ? m_docList[i] : NULL;
-    rPos = i + 1 < m_docList.size() ? IndexToPosition(i + 1) : NULL;
-    return pDoc;
+    return FwNextAt(m_docList, rPos);
 }
 
 void CMultiDocTemplate::AddDocument(CDocument* pDoc)
@@ -482,12 +473,7 @@ void CMultiDocTemplate::AddDocument(CDocument* pDoc)
 
 void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
 {
-    for (size_t i = 0; i < m_docList.size(); i++) {
-        if (m_docList[i] == pDoc) {
-            m_docList.erase(m_docList.begin() + i);
-            break;
-        }
-    }
+    EraseValue(m_docList, pDoc);
     CDocTemplate::RemoveDocument(pDoc);
 }
 

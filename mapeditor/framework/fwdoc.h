@@ -59,6 +59,7 @@ public:
     virtual BOOL DoFileSave();
     virtual void OnIdle() {}
     virtual void OnChangedViewList();
+    void UpdateFrameTitles();
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void OnFileClose();

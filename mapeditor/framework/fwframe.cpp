@@ -13,6 +13,15 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
+// Titles are set only when they change, so that idle updates do not flicker.
+static void SetTitleIfChanged(CWnd* pWnd, const CString& title)
+{
+    CString old;
+    pWnd->GetWindowText(old);
+    if (old != title)
+        pWnd->SetWindowText(title);
+}
+
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
@@ -357,10 +366,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     CDocument* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc != NULL && !pDoc->GetTitle().IsEmpty())
         title += " - " + pDoc->GetTitle();
-    CString old;
-    GetWindowText(old);
-    if (old != title)
-        SetWindowText(title);
+    SetTitleIfChanged(this, title);
 }
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
@@ -522,10 +528,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     // A maximised child's title is shown by the system in brackets.
     if (bAddToTitle && pDoc != NULL && !bMax && !pDoc->GetTitle().IsEmpty())
         title += " - " + pDoc->GetTitle();
-    CString old;
-    GetWindowText(old);
-    if (old != title)
-        SetWindowText(title);
+    SetTitleIfChanged(this, title);
 }
 
 void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
@@ -668,10 +671,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* pDoc = GetActiveDocument();
     CString title = pDoc != NULL ? pDoc->GetTitle() : m_strTitle;
-    CString old;
-    GetWindowText(old);
-    if (old != title)
-        SetWindowText(title);
+    SetTitleIfChanged(this, title);
     CMDIFrameWnd* pFrame = GetMDIFrame();
     if (pFrame != NULL)
         pFrame->OnUpdateFrameTitle(TRUE);

@@ -9,6 +9,7 @@
 
 #include "mapeditor/tessary_app.h"
 #include "tessary_ids.h"
+#include "test_files.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ bool WaitFor(F condition, int ms)
     return condition();
 }
 
+// The running copy's main frame once it is shown, or NULL.
+HWND WaitForMainFrame()
+{
+    HWND hMain = NULL;
+    WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000);
+    return hMain != NULL && IsWindowVisible(hMain) ? hMain : NULL;
+}
+
 HWND MdiChild(HWND hMain, const char* title)
 {
     HWND hClient = FindWindowExA(hMain, NULL, "MDIClient", NULL);
@@ -88,20 +97,16 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
     DeletePreferencesKey();
     HANDLE first = StartEditor("");
     ASSERT_NE(first, (HANDLE)NULL);
-    HWND hMain = NULL;
-    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    HWND hMain = WaitForMainFrame();
+    ASSERT_NE(hMain, (HWND)NULL);
     char title[256];
     GetWindowTextA(hMain, title, sizeof(title));
     EXPECT_STREQ(title, "Tessary!");
     EXPECT_EQ(MdiChild(hMain, NULL), (HWND)NULL);
 
     // A second start with a file (a path with a blank, in quotes) hands it over and ends.
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string file = std::string(dir) + "hand off.map";
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    std::string file = TempFile("hand off.map");
+    ASSERT_TRUE(WriteTempFile(file));
     HANDLE second = StartEditor("\"" + file + "\"");
     ASSERT_NE(second, (HANDLE)NULL);
     ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
@@ -128,8 +133,8 @@ TEST(EditorStart, ACrashedCopyDoesNotSwallowTheNextStart)
 {
     HANDLE crashed = StartEditor("");
     ASSERT_NE(crashed, (HANDLE)NULL);
-    HWND hMain = NULL;
-    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    HWND hMain = WaitForMainFrame();
+    ASSERT_NE(hMain, (HWND)NULL);
     TerminateProcess(crashed, 3);
     WaitForSingleObject(crashed, 10000);
     CloseHandle(crashed);
@@ -138,8 +143,8 @@ TEST(EditorStart, ACrashedCopyDoesNotSwallowTheNextStart)
     DeletePreferencesKey();
     HANDLE next = StartEditor("");
     ASSERT_NE(next, (HANDLE)NULL);
-    EXPECT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000))
-        << "the new start handed off to a dead window";
+    hMain = WaitForMainFrame();
+    EXPECT_NE(hMain, (HWND)NULL) << "the new start handed off to a dead window";
     EXPECT_EQ(WaitForSingleObject(next, 0), (DWORD)WAIT_TIMEOUT);
     if (hMain != NULL)
         PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -183,17 +188,13 @@ std::string RecentFile(int n)
 TEST(EditorStart, RegistryNamesAndOpenDocuments)
 {
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Recent File List").c_str());
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string file = std::string(dir) + "recent.map";
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    std::string file = TempFile("recent.map");
+    ASSERT_TRUE(WriteTempFile(file));
 
     HANDLE first = StartEditor("\"" + file + "\"");
     ASSERT_NE(first, (HANDLE)NULL);
-    HWND hMain = NULL;
-    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
+    HWND hMain = WaitForMainFrame();
+    ASSERT_NE(hMain, (HWND)NULL);
     ASSERT_TRUE(WaitFor([&] { return MdiChild(hMain, "recent.map") != NULL; }, 10000));
     for (const std::string& args : { std::string("Main /r"), "\"" + file + "\"" }) {
         HANDLE second = StartEditor(args);
@@ -228,14 +229,10 @@ TEST(EditorStart, ShellDdeOpenReachesTheRunningCopy)
 {
     HANDLE first = StartEditor("");
     ASSERT_NE(first, (HANDLE)NULL);
-    HWND hMain = NULL;
-    ASSERT_TRUE(WaitFor([&] { return (hMain = FindWindowA("TessaryMainFrame", NULL)) != NULL && IsWindowVisible(hMain); }, 20000));
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string file = std::string(dir) + "shell open.map";
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    HWND hMain = WaitForMainFrame();
+    ASSERT_NE(hMain, (HWND)NULL);
+    std::string file = TempFile("shell open.map");
+    ASSERT_TRUE(WriteTempFile(file));
 
     DWORD inst = 0;
     ASSERT_EQ(DdeInitializeA(&inst, DdeCallback, APPCMD_CLIENTONLY, 0), (UINT)DMLERR_NO_ERROR);

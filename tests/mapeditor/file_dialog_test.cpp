@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapeditor/framework/framework.h"
+#include "test_files.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ END_MESSAGE_MAP()
 
 TEST(FileDialog, HookSeesTheDialogAndCanRefuseAName)
 {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string path = std::string(dir) + "tessary_dialog.map";
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    std::string path = TempFile("tessary_dialog.map");
+    ASSERT_TRUE(WriteTempFile(path));
     CScriptedFileDialog dlg(path);
     dlg.m_ofn.Flags |= OFN_FILEMUSTEXIST;
     ASSERT_EQ(dlg.DoModal(), IDOK);

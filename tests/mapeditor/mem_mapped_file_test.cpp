@@ -6,25 +6,9 @@
 #include <vector>
 
 #include "mapeditor/mem_mapped_file.h"
+#include "test_files.h"
 
 namespace {
-
-std::string TempFile(const char* name)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + name;
-}
-
-void WriteFile(const std::string& path, const std::vector<BYTE>& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    if (!bytes.empty())
-        ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, NULL);
-    CloseHandle(h);
-}
 
 DWORD FileSize(const std::string& path)
 {
@@ -64,7 +48,7 @@ TEST(MemMappedFile, MissingAndEmptyFilesDoNotOpenForReading)
     std::string missing = TempFile("tessary_missing.map");
     DeleteFileA(missing.c_str());
     std::string empty = TempFile("tessary_empty.map");
-    WriteFile(empty, {});
+    ASSERT_TRUE(WriteTempFile(empty));
     for (const std::string& path : { missing, empty }) {
         int truncates = 0, closes = 0;
         CCountingFile file;
@@ -99,7 +83,7 @@ TEST(MemMappedFile, CreatingOverALongerFileKeepsItsContent)
     std::vector<BYTE> bytes(100000);
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = (BYTE)(i * 7);
-    WriteFile(path, bytes);
+    ASSERT_TRUE(WriteTempFile(path, bytes));
     CMemMappedFile file;
     ASSERT_TRUE(file.Open(path.c_str(), kWriterFlags, 65432, 0));
     EXPECT_EQ(file.GetViewSize(), 65432u);
@@ -113,7 +97,7 @@ TEST(MemMappedFile, CreatingOverALongerFileKeepsItsContent)
 TEST(MemMappedFile, ReadingAtAndPastTheEnd)
 {
     std::string path = TempFile("tessary_read.map");
-    WriteFile(path, { 'a', 'b', 'c' });
+    ASSERT_TRUE(WriteTempFile(path, { 'a', 'b', 'c' }));
     CMemMappedFile file;
     ASSERT_TRUE(file.Open(path.c_str(), kReaderFlags, 0, 0));
     const BYTE* p = file.GetData();
@@ -164,7 +148,7 @@ TEST(MemMappedFile, WritingAtAndPastTheMappedSize)
 TEST(MemMappedFile, CloseCutsThroughTheHookAndDestructionDoesNot)
 {
     std::string path = TempFile("tessary_close.map");
-    WriteFile(path, { 1, 2, 3, 4 });
+    ASSERT_TRUE(WriteTempFile(path, { 1, 2, 3, 4 }));
     int truncates = 0, closes = 0;
     {
         CCountingFile file;
