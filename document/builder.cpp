@@ -670,6 +670,15 @@ COLORREF BLD_ParseColor(const char *value)
     return PAL_PaletteRGB((int)((rgb >> 16) & 0xFF), (int)((rgb >> 8) & 0xFF), (int)(rgb & 0xFF));
 }
 
+/* A given BODY colour goes into the document with its given-flag. */
+static void BLD_SetDocumentColor(Document *doc, const char *value, COLORREF *field, unsigned flag)
+{
+    if (value) {
+        *field = BLD_ParseColor(value);
+        doc->docFlags |= flag;
+    }
+}
+
 void BLD_SetBody(DocBuilder *b, const char *alink, const char *background, const char *bgcolor,
                  const char *link, const char *text, const char *vlink)
 {
@@ -684,26 +693,11 @@ void BLD_SetBody(DocBuilder *b, const char *alink, const char *background, const
             doc->background = image;
         }
     }
-    if (bgcolor) {
-        doc->backgroundColor = BLD_ParseColor(bgcolor);
-        doc->docFlags |= DOC_FLAG_BGCOLOR;
-    }
-    if (alink) {
-        doc->activeColor = BLD_ParseColor(alink);
-        doc->docFlags |= DOC_FLAG_ALINK;
-    }
-    if (link) {
-        doc->linkColor = BLD_ParseColor(link);
-        doc->docFlags |= DOC_FLAG_LINK;
-    }
-    if (vlink) {
-        doc->visitedColor = BLD_ParseColor(vlink);
-        doc->docFlags |= DOC_FLAG_VLINK;
-    }
-    if (text) {
-        doc->textColor = BLD_ParseColor(text);
-        doc->docFlags |= DOC_FLAG_TEXT;
-    }
+    BLD_SetDocumentColor(doc, bgcolor, &doc->backgroundColor, DOC_FLAG_BGCOLOR);
+    BLD_SetDocumentColor(doc, alink, &doc->activeColor, DOC_FLAG_ALINK);
+    BLD_SetDocumentColor(doc, link, &doc->linkColor, DOC_FLAG_LINK);
+    BLD_SetDocumentColor(doc, vlink, &doc->visitedColor, DOC_FLAG_VLINK);
+    BLD_SetDocumentColor(doc, text, &doc->textColor, DOC_FLAG_TEXT);
 }
 
 /* --- images, rules, the index prompt ----------------------------------- */

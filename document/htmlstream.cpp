@@ -263,13 +263,19 @@ static void HTML_SetBase(HtmlStream *h, const char *href)
     free(copy);
 }
 
+/* A resolved copy of the attribute when it is present (one without a value
+ * resolves to the base), else null; the caller frees it. */
+static char *HTML_ResolveAttribute(HtmlStream *h, const Attributes *a, int i)
+{
+    return ATTR_Has(a, i) ? HTML_ResolveURL(ATTR_Get(a, i), h->baseURL) : NULL;
+}
+
 static void HTML_StartBody(HtmlStream *h, const Attributes *a)
 {
-    char *background = NULL;
-    if (ATTR_Has(a, HTML_BODY_BACKGROUND))
-        background = HTML_ResolveURL(ATTR_Get(a, HTML_BODY_BACKGROUND), h->baseURL);
-    BLD_SetBody(h->builder, ATTR_Get(a, HTML_BODY_ALINK), background, ATTR_Get(a, HTML_BODY_BGCOLOR),
-                ATTR_Get(a, HTML_BODY_LINK), ATTR_Get(a, HTML_BODY_TEXT), ATTR_Get(a, HTML_BODY_VLINK));
+    char *background = HTML_ResolveAttribute(h, a, HTML_BODY_BACKGROUND);
+    BLD_SetBody(h->builder, ATTR_Get(a, HTML_BODY_ALINK), background,
+                ATTR_Get(a, HTML_BODY_BGCOLOR), ATTR_Get(a, HTML_BODY_LINK),
+                ATTR_Get(a, HTML_BODY_TEXT), ATTR_Get(a, HTML_BODY_VLINK));
     free(background);
 }
 
@@ -277,7 +283,7 @@ static void HTML_StartImage(HtmlStream *h, const Attributes *a)
 {
     if (!ATTR_Has(a, HTML_IMG_SRC))
         return;
-    char *src = HTML_ResolveURL(ATTR_Get(a, HTML_IMG_SRC), h->baseURL);
+    char *src = HTML_ResolveAttribute(h, a, HTML_IMG_SRC);
     char *usemap = NULL;
     const char *map = ATTR_Get(a, HTML_IMG_USEMAP);
     if (map) {
@@ -289,8 +295,9 @@ static void HTML_StartImage(HtmlStream *h, const Attributes *a)
     HTML_ApplyPending(h);
     if (src)
         BLD_AddImage(h->builder, src, ATTR_Get(a, HTML_IMG_WIDTH), ATTR_Get(a, HTML_IMG_HEIGHT),
-                     ATTR_Get(a, HTML_IMG_ALIGN), ATTR_Has(a, HTML_IMG_ISMAP), usemap, ATTR_Get(a, HTML_IMG_ALT),
-                     ATTR_Get(a, HTML_IMG_BORDER), ATTR_Get(a, HTML_IMG_HSPACE), ATTR_Get(a, HTML_IMG_VSPACE),
+                     ATTR_Get(a, HTML_IMG_ALIGN), ATTR_Has(a, HTML_IMG_ISMAP), usemap,
+                     ATTR_Get(a, HTML_IMG_ALT), ATTR_Get(a, HTML_IMG_BORDER),
+                     ATTR_Get(a, HTML_IMG_HSPACE), ATTR_Get(a, HTML_IMG_VSPACE),
                      ATTR_Get(a, HTML_IMG_DOCK));
     free(src);
     free(usemap);
@@ -298,22 +305,19 @@ static void HTML_StartImage(HtmlStream *h, const Attributes *a)
 
 static void HTML_StartInput(HtmlStream *h, const Attributes *a)
 {
-    char *src = NULL;
-    if (ATTR_Has(a, HTML_INPUT_SRC))
-        src = HTML_ResolveURL(ATTR_Get(a, HTML_INPUT_SRC), h->baseURL);
+    char *src = HTML_ResolveAttribute(h, a, HTML_INPUT_SRC);
     HTML_ApplyPending(h);
     FORM_AddInput(h->builder, ATTR_Has(a, HTML_INPUT_CHECKED), ATTR_Has(a, HTML_INPUT_DISABLED),
-                  ATTR_Get(a, HTML_INPUT_MAX), ATTR_Get(a, HTML_INPUT_MIN), ATTR_Get(a, HTML_INPUT_NAME),
-                  ATTR_Get(a, HTML_INPUT_SIZE), ATTR_Get(a, HTML_INPUT_TYPE), ATTR_Get(a, HTML_INPUT_VALUE),
+                  ATTR_Get(a, HTML_INPUT_MAX), ATTR_Get(a, HTML_INPUT_MIN),
+                  ATTR_Get(a, HTML_INPUT_NAME), ATTR_Get(a, HTML_INPUT_SIZE),
+                  ATTR_Get(a, HTML_INPUT_TYPE), ATTR_Get(a, HTML_INPUT_VALUE),
                   ATTR_Get(a, HTML_INPUT_MAXLENGTH), ATTR_Get(a, HTML_INPUT_ALIGN), src);
     free(src);
 }
 
 static void HTML_StartForm(HtmlStream *h, const Attributes *a)
 {
-    char *action = NULL;
-    if (ATTR_Has(a, HTML_FORM_ACTION))
-        action = HTML_ResolveURL(ATTR_Get(a, HTML_FORM_ACTION), h->baseURL);
+    char *action = HTML_ResolveAttribute(h, a, HTML_FORM_ACTION);
     FORM_Begin(h->builder, ATTR_Has(a, HTML_FORM_ACTION) ? action : h->baseURL,
                ATTR_Get(a, HTML_FORM_METHOD));
     free(action);
@@ -321,9 +325,7 @@ static void HTML_StartForm(HtmlStream *h, const Attributes *a)
 
 static void HTML_StartIsIndex(HtmlStream *h, const Attributes *a)
 {
-    char *action = NULL;
-    if (ATTR_Get(a, HTML_ISINDEX_ACTION))
-        action = HTML_ResolveURL(ATTR_Get(a, HTML_ISINDEX_ACTION), h->baseURL);
+    char *action = HTML_ResolveAttribute(h, a, HTML_ISINDEX_ACTION);
     HTML_ApplyPending(h);
     BLD_AddIsIndex(h->builder, action ? action : h->baseURL, NULL);
     free(action);
@@ -373,7 +375,8 @@ static void HTML_Start(HtmlStream *h, int n, const Attributes *a)
     case HTML_DL: BLD_BeginDefinitionList(b); break;
     case HTML_DT: BLD_DefinitionTerm(b); break;
     case HTML_FONT:
-        BLD_PushFont(b, ATTR_Get(a, HTML_FONT_COLOR), ATTR_Get(a, HTML_FONT_FACE), ATTR_Get(a, HTML_FONT_SIZE));
+        BLD_PushFont(b, ATTR_Get(a, HTML_FONT_COLOR), ATTR_Get(a, HTML_FONT_FACE),
+                     ATTR_Get(a, HTML_FONT_SIZE));
         break;
     case HTML_FORM: HTML_StartForm(h, a); break;
     case HTML_H1: case HTML_H2: case HTML_H3: case HTML_H4: case HTML_H5: case HTML_H6:
@@ -383,8 +386,8 @@ static void HTML_Start(HtmlStream *h, int n, const Attributes *a)
     case HTML_HL: BLD_BeginHL(b); break;
     case HTML_HR:
         HTML_ApplyPending(h);
-        BLD_AddRule(b, ATTR_Get(a, HTML_HR_SIZE), ATTR_Get(a, HTML_HR_ALIGN), ATTR_Get(a, HTML_HR_WIDTH),
-                    ATTR_Has(a, HTML_HR_NOSHADE));
+        BLD_AddRule(b, ATTR_Get(a, HTML_HR_SIZE), ATTR_Get(a, HTML_HR_ALIGN),
+                    ATTR_Get(a, HTML_HR_WIDTH), ATTR_Has(a, HTML_HR_NOSHADE));
         break;
     case HTML_IMAGE: case HTML_IMG: HTML_StartImage(h, a); break;
     case HTML_INPUT: HTML_StartInput(h, a); break;
@@ -419,8 +422,9 @@ static void HTML_Start(HtmlStream *h, int n, const Attributes *a)
         void (*begin)(DocBuilder *, const char *, const char *, const char *, const char *,
                       const char *, const char *) =
             n == HTML_TD ? BLD_BeginDataCell : BLD_BeginHeaderCell;
-        begin(b, ATTR_Get(a, HTML_TD_ALIGN), ATTR_Get(a, HTML_TD_COLSPAN), ATTR_Get(a, HTML_TD_NOWRAP),
-              ATTR_Get(a, HTML_TD_ROWSPAN), ATTR_Get(a, HTML_TD_VALIGN), ATTR_Get(a, HTML_TD_WIDTH));
+        begin(b, ATTR_Get(a, HTML_TD_ALIGN), ATTR_Get(a, HTML_TD_COLSPAN),
+              ATTR_Get(a, HTML_TD_NOWRAP), ATTR_Get(a, HTML_TD_ROWSPAN),
+              ATTR_Get(a, HTML_TD_VALIGN), ATTR_Get(a, HTML_TD_WIDTH));
         break;
     }
     case HTML_TEXTAREA:
@@ -430,7 +434,8 @@ static void HTML_Start(HtmlStream *h, int n, const Attributes *a)
         break;
     case HTML_TITLE: CBUF_Clear(&h->title); break;
     case HTML_TR:
-        BLD_BeginRow(b, ATTR_Get(a, HTML_TR_ALIGN), ATTR_Get(a, HTML_TR_NOWRAP), ATTR_Get(a, HTML_TR_VALIGN));
+        BLD_BeginRow(b, ATTR_Get(a, HTML_TR_ALIGN), ATTR_Get(a, HTML_TR_NOWRAP),
+                     ATTR_Get(a, HTML_TR_VALIGN));
         break;
     case HTML_U: HTML_ApplyPending(h); BLD_UnderlineOn(b); break;
     case HTML_XMP: HTML_SetStyle(h, STYLE_XMP); HTML_ApplyPending(h); break;

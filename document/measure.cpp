@@ -15,7 +15,8 @@ int LAY_MeasureText(HDC dc, const char *text, int length, SIZE *size)
     if (gApp.isNT && gApp.windowsMajor >= 4)
         return GetTextExtentPointA(dc, text, length, size);
     RECT r = {0, 0, 0, 0};
-    size->cy = DrawTextA(dc, text, length, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    size->cy = DrawTextA(dc, text, length, &r,
+                         DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     size->cx = r.right;
     return 1;
 }

@@ -351,6 +351,13 @@ static void SGML_BeginElement(SgmlParser *p, const DtdElement *element)
     p->currentAttribute = -1;
 }
 
+/* The '>' of a start tag: emit the start, back to text. */
+static void SGML_EndOfTag(SgmlParser *p)
+{
+    SGML_StartElement(p);
+    p->state = ST_TEXT;
+}
+
 static void SGML_Handle(SgmlParser *p, int c)
 {
     for (;;) {
@@ -414,8 +421,7 @@ static void SGML_Handle(SgmlParser *p, int c)
                 SGML_BeginElement(p, element);
                 SGML_ClearBuffer(p);
                 if (c == '>') {
-                    SGML_StartElement(p);
-                    p->state = ST_TEXT;
+                    SGML_EndOfTag(p);
                 } else {
                     p->state = ST_BETWEEN_ATTRS;
                 }
@@ -426,8 +432,7 @@ static void SGML_Handle(SgmlParser *p, int c)
             if (SGML_IsBlank(c))
                 return;
             if (c == '>') {
-                SGML_StartElement(p);
-                p->state = ST_TEXT;
+                SGML_EndOfTag(p);
                 return;
             }
             SGML_Append(p, c);
@@ -442,8 +447,7 @@ static void SGML_Handle(SgmlParser *p, int c)
             SGML_FindAttribute(p, SGML_BufferText(p));
             SGML_ClearBuffer(p);
             if (c == '>') {
-                SGML_StartElement(p);
-                p->state = ST_TEXT;
+                SGML_EndOfTag(p);
             } else {
                 p->state = c == '=' ? ST_AFTER_EQUALS : ST_AFTER_NAME;
             }
@@ -453,8 +457,7 @@ static void SGML_Handle(SgmlParser *p, int c)
             if (SGML_IsBlank(c))
                 return;
             if (c == '>') {
-                SGML_StartElement(p);
-                p->state = ST_TEXT;
+                SGML_EndOfTag(p);
             } else if (c == '=') {
                 p->state = ST_AFTER_EQUALS;
             } else {
@@ -467,8 +470,7 @@ static void SGML_Handle(SgmlParser *p, int c)
             if (SGML_IsBlank(c))
                 return;
             if (c == '>') {
-                SGML_StartElement(p);
-                p->state = ST_TEXT;
+                SGML_EndOfTag(p);
             } else if (c == '\\') {
                 p->state = ST_BACKSLASHED;
             } else if (c == '"') {
@@ -484,8 +486,7 @@ static void SGML_Handle(SgmlParser *p, int c)
                 SGML_SetAttributeValue(p);
                 SGML_ClearBuffer(p);
                 if (c == '>') {
-                    SGML_StartElement(p);
-                    p->state = ST_TEXT;
+                    SGML_EndOfTag(p);
                 } else {
                     p->state = ST_BETWEEN_ATTRS;
                 }
@@ -531,8 +532,7 @@ static void SGML_Handle(SgmlParser *p, int c)
             } else if (c == '>' && !gPrefs.Strict_HTML) {
                 SGML_SetAttributeValue(p);
                 SGML_ClearBuffer(p);
-                SGML_StartElement(p);
-                p->state = ST_TEXT;
+                SGML_EndOfTag(p);
             } else if (p->buffer.size >= SGML_TOKEN_CAP) {
                 /* dropped: a quoted value is cut at the cap */
             } else if (c == '&') {
@@ -632,7 +632,8 @@ static void SGML_Handle(SgmlParser *p, int c)
 Stream *SGML_Create(WindowRecord *window, const Dtd *dtd, void *target, Request *request)
 {
     SgmlParser *p = (SgmlParser *)calloc(1, sizeof(SgmlParser));
-    int *counts = (int *)calloc((size_t)(dtd->elementCount > 0 ? dtd->elementCount : 1), sizeof(int));
+    int *counts = (int *)calloc((size_t)(dtd->elementCount > 0 ? dtd->elementCount : 1),
+                                sizeof(int));
     if (!p || !counts) {
         free(p);
         free(counts);

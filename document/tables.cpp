@@ -121,7 +121,8 @@ int BLD_NewTableRecord(TableArray *tables)
         }
         if (!grown)
             return -1;
-        memset(grown + tables->capacity, 0, (size_t)(wanted - tables->capacity) * sizeof(TableRecord));
+        memset(grown + tables->capacity, 0,
+               (size_t)(wanted - tables->capacity) * sizeof(TableRecord));
         tables->records = grown;
         tables->capacity = (int)wanted;
     }

@@ -65,8 +65,8 @@ TEST(Builder, NestingPastTheStacksKeepsBeginsAndEndsBalanced)
     const DocElement *e = &doc->elements[doc->elements[last].prev];
     EXPECT_EQ("e", PoolText(doc, e->textOffset, e->textLength));
     EXPECT_EQ(3, e->kindData2.font.fontKey);   // every FONT ended
-    EXPECT_NE(std::string::npos,
-              DumpDocument(doc).find("TEXT s11 k7 F \"a\"\nTEXT s11 k7 \"b\"\nBREAK\nTEXT s11 k7 \"c\"\n"));
+    EXPECT_NE(std::string::npos, DumpDocument(doc).find("TEXT s11 k7 F \"a\"\nTEXT s11 k7 \"b\"\n"
+                                                        "BREAK\nTEXT s11 k7 \"c\"\n"));
     ExpectSoundChain(doc);
     TestWindowFree(window);
 }
@@ -119,12 +119,10 @@ TEST(Builder, AMegabyteWithoutABlankIsSplitIntoRuns)
 
 TEST(Builder, AFullElementArrayWritesIntoNoOtherElement)
 {
-    WindowRecord *window = WIN_New(WINDOW_BROWSER);
-    Request *request = REQ_New();
-    request->address = URLREC_New("http://h/full.html");
-    HtmlStream *h = HTML_Create(window, request, NULL, 0, 0, NULL);
+    HtmlLoad load = OpenHtmlLoad("http://h/full.html");
+    HtmlStream *h = load.html;
     ASSERT_TRUE(h != NULL);
-    Document *doc = window->currentDoc;
+    Document *doc = load.window->currentDoc;
     BLD_AddImage(h->builder, "http://h/i.gif", NULL, NULL, NULL, 0, NULL, "alt", NULL, NULL,
                  NULL, NULL);
     DocElement before = doc->elements[doc->lastElement];
@@ -143,29 +141,24 @@ TEST(Builder, AFullElementArrayWritesIntoNoOtherElement)
     gHtmlClass.free(h);
     ExpectSoundChain(doc);
     EXPECT_NE(std::string::npos, DumpDocument(doc).find("TEXT s0 k3 \"more\"\nEND\n"));
-    URLREC_Free(request->address);
-    REQ_Free(request);
-    TestWindowFree(window);
+    CloseHtmlLoad(&load);
 }
 
 TEST(Builder, StyleOutsideTheTableIsNormal)
 {
-    WindowRecord *window = WIN_New(WINDOW_BROWSER);
-    Request *request = REQ_New();
-    request->address = URLREC_New("http://h/style.html");
-    HtmlStream *h = HTML_Create(window, request, NULL, 0, 0, NULL);
+    HtmlLoad load = OpenHtmlLoad("http://h/style.html");
+    HtmlStream *h = load.html;
     ASSERT_TRUE(h != NULL);
+    Document *doc = load.window->currentDoc;
     BLD_SetParagraphStyle(h->builder, STYLE_PRE);
     BLD_SetParagraphStyle(h->builder, 99);
     EXPECT_EQ(STYLE_NORMAL, h->builder->style);
     BLD_SetParagraphStyle(h->builder, -1);
     EXPECT_EQ(STYLE_NORMAL, h->builder->style);
     gHtmlClass.abort(h, -10000);
-    EXPECT_FALSE(window->currentDoc->complete);
-    EXPECT_EQ(ELEM_END, window->currentDoc->elements[window->currentDoc->lastElement].kind);
-    URLREC_Free(request->address);
-    REQ_Free(request);
-    TestWindowFree(window);
+    EXPECT_FALSE(doc->complete);
+    EXPECT_EQ(ELEM_END, doc->elements[doc->lastElement].kind);
+    CloseHtmlLoad(&load);
 }
 
 TEST(Builder, ColoursAreHexadecimalOnly)

@@ -16,11 +16,6 @@
 
 namespace {
 
-struct Load {
-    Request *request;
-    URLRecord *address;
-};
-
 const char *KindName(int kind)
 {
     static const char *const names[] = {
@@ -79,6 +74,23 @@ WindowRecord *BuildDocument(const std::string &bytes, bool html, const char *add
     URLREC_Free(request->address);
     REQ_Free(request);
     return window;
+}
+
+HtmlLoad OpenHtmlLoad(const char *address)
+{
+    HtmlLoad load;
+    load.window = WIN_New(WINDOW_BROWSER);
+    load.request = REQ_New();
+    load.request->address = URLREC_New(address);
+    load.html = HTML_Create(load.window, load.request, NULL, 0, 0, NULL);
+    return load;
+}
+
+void CloseHtmlLoad(HtmlLoad *load)
+{
+    URLREC_Free(load->request->address);
+    REQ_Free(load->request);
+    TestWindowFree(load->window);
 }
 
 void TestWindowFree(WindowRecord *window)

@@ -6,7 +6,20 @@
 #include <string>
 
 struct Document;
+struct HtmlStream;
+struct Request;
 struct WindowRecord;
+
+// A "text/html" object for the address in a new window, made as writers of
+// generated pages make one.  The test ends the object through its class;
+// CloseHtmlLoad then frees the request and closes the window.
+struct HtmlLoad {
+    WindowRecord *window;
+    Request *request;
+    HtmlStream *html;
+};
+HtmlLoad OpenHtmlLoad(const char *address);
+void CloseHtmlLoad(HtmlLoad *load);
 
 // Feeds the bytes through the "text/html" (html true) or "text/plain"
 // converter for the address, in blocks of the given size (0: one block),

@@ -212,10 +212,8 @@ TEST(HtmlStream, FloatingImagesAreListed)
 TEST(HtmlStream, GeneratedPagesMayPassNoAttributes)
 {
     // What a directory listing writes: slots called directly, null arrays.
-    WindowRecord *window = WIN_New(WINDOW_BROWSER);
-    Request *request = REQ_New();
-    request->address = URLREC_New("file:///C|/dir/");
-    HtmlStream *h = HTML_Create(window, request, NULL, 0, 0, NULL);
+    HtmlLoad load = OpenHtmlLoad("file:///C|/dir/");
+    HtmlStream *h = load.html;
     ASSERT_TRUE(h != NULL);
     gHtmlClass.startElement(h, HTML_HR, NULL, NULL);
     gHtmlClass.startElement(h, HTML_DIR, NULL, NULL);
@@ -228,10 +226,8 @@ TEST(HtmlStream, GeneratedPagesMayPassNoAttributes)
     EXPECT_EQ("BREAK\nRULE size=2 width=0 align=11\nBREAK\nLIST_BEGIN\nBREAK\nITEM_BEGIN\n"
               "TEXT s0 k3 \"a.txt\" link=\"file:///C|/dir/a.txt\"\nITEM_END\nBREAK\nLIST_END\n"
               "END\n",
-              DumpDocument(window->currentDoc));
-    URLREC_Free(request->address);
-    REQ_Free(request);
-    TestWindowFree(window);
+              DumpDocument(load.window->currentDoc));
+    CloseHtmlLoad(&load);
 }
 
 TEST(PlainText, BecomesOnePreformattedDocument)
