@@ -17,6 +17,7 @@
 #include "document/forms.h"
 #include "document/layout.h"
 #include "document/stylesheet.h"
+#include "document/tables.h"
 #include "media/imagecache.h"
 #include "net/atom.h"
 #include "net/request.h"
@@ -132,9 +133,49 @@ static void FreeFloats(Document *d)
     }
 }
 
+/* What one element holds: its picture's user pair and map use, and a form
+ * field's control with its window and option list. */
+static void ReleaseElement(WindowRecord *window, Document *d, int index)
+{
+    DocElement &e = d->elements[index];
+    if (e.kind == ELEM_IMAGE || e.kind == ELEM_INPUT_IMAGE) {
+        if (e.kindData2.image)
+            IMG_RemoveUser(e.kindData2.image, d, index);
+        if ((e.flags & EF_USEMAP) && e.kindData3.map && e.kindData3.map->useCount > 0)
+            e.kindData3.map->useCount--;
+    }
+    if (e.control) {
+        /* the controls are children of the view and die with it; a window
+         * without a view has none to destroy */
+        if (window && window->viewWindow && e.control->controlWindow &&
+            IsWindow(e.control->controlWindow))
+            DestroyWindow(e.control->controlWindow);
+        if (e.control->optionValues)
+            HLIST_Delete(e.control->optionValues);
+        free(e.control);
+        e.control = 0;
+    }
+}
+
+static void FreeTables(Document *d)
+{
+    for (int i = 0; i < d->tables.count; i++) {
+        TableRecord &t = d->tables.records[i];
+        BLD_IntArrayFree(&t.columnX);
+        BLD_IntArrayFree(&t.rowY);
+        BLD_IntArrayFree(&t.minWidth);
+        BLD_IntArrayFree(&t.maxWidth);
+        BLD_IntArrayFree(&t.rowHeight);
+        BLD_IntArrayFree(&t.rowSpans);
+    }
+    free(d->tables.records);
+    d->tables.records = 0;
+    d->tables.count = d->tables.capacity = 0;
+    BLD_IntArrayFree(&d->openTables);
+}
+
 void DOC_Destroy(WindowRecord *window, Document *d)
 {
-    (void)window;
     if (!d)
         return;
     free(d->url);
@@ -142,30 +183,22 @@ void DOC_Destroy(WindowRecord *window, Document *d)
     free(d->lines);
     d->lineCount = d->lineCapacity = 0;
     free(d->layoutState);
-    if (d->background)
+    if (d->background && d->background->useCount > 0)
         d->background->useCount--;
-    /* Every picture, map and form field the elements hold is released. */
-    for (int i = 0; d->elements && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
-        DocElement *e = &d->elements[i];
-        if ((e->kind == ELEM_IMAGE || e->kind == ELEM_INPUT_IMAGE) && e->kindData2.image) {
-            IMG_RemoveUser(e->kindData2.image, d, i);
-            if ((e->flags & EF_USEMAP) && e->kindData3.map)
-                e->kindData3.map->useCount--;
+    if (d->elements) {
+        if (d->elementCount) {
+            /* the chain from element 0; the guard stops a broken chain */
+            int guard = d->elementCapacity + 1;
+            for (int i = 0; i >= 0 && i < d->elementCapacity && guard-- > 0;
+                 i = d->elements[i].next)
+                ReleaseElement(window, d, i);
         }
-        if (e->control) {
-            if (e->control->controlWindow)
-                DestroyWindow(e->control->controlWindow);
-            HLIST_Delete(e->control->optionValues);
-            free(e->control);
-        }
-    }
-    if (d->elements)
         free(d->elements);
+    }
     free(d->title);
     if (d->source)
         BUF_Delete(d->source);
-    free(d->openTables.values);
-    free(d->tables.records);
+    FreeTables(d);
     FreeFloats(d);
     memset(d, 0, sizeof *d);
 }
@@ -225,13 +258,11 @@ int DOC_HasFlaggedImage(Document *d)
 {
     if (!d || !d->elements)
         return 0;
-    /* Pictures carry their load state (not loaded, partly loaded) in the
-     * inline image cache's records; until that cache exists no element
-     * holds one and every picture counts as present. */
     for (int i = 0; i < d->elementCount; i++) {
         const DocElement &e = d->elements[i];
-        if ((e.kind == ELEM_IMAGE || e.kind == ELEM_INPUT_IMAGE) && e.kindData2.image)
-            return 0;
+        if ((e.kind == ELEM_IMAGE || e.kind == ELEM_INPUT_IMAGE) && e.kindData2.image &&
+            (e.kindData2.image->flags & (IMG_NOT_LOADED | IMG_PARTIAL)))
+            return 1;
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 /* Start-up and shutdown (see startup.h).
  *
  * Steps of modules that do not run yet (socket library, disk cache,
- * security modules, viewers, sounds, inline images, client-side maps) keep
+ * security modules, viewers, sounds) keep
  * their place in the tables with the least their modules allow: they
  * succeed and hold nothing, so that every step after them runs as it will
  * once they exist. */
@@ -23,7 +23,9 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/tempfile.h"
+#include "document/clientmap.h"
 #include "document/stylesheet.h"
+#include "media/imagecache.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "net/atom.h"
@@ -207,8 +209,8 @@ const ShutdownStep gShutdownSteps[] = {
     {"DDE_Terminate", DDE_Terminate},
     {"DCACHE_Shutdown", NothingToClose},
     {"SPM_UnloadAll", Step_SPM},
-    {"IMG_FreeAll", NothingToClose},
-    {"MAP_FreeAll", NothingToClose},
+    {"IMG_FreeAll", IMG_FreeAll},
+    {"MAP_FreeAll", MAP_FreeAll},
     {"HOT_FreeFolder+GH_Destroy", Step_HotlistAndHistory},
     {"FONT_FreeAll", FONT_FreeAll},
     {"STY_Destroy", STY_Destroy},

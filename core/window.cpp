@@ -9,6 +9,7 @@
 #include "core/doccache.h"
 #include "core/error.h"
 #include "core/list.h"
+#include "document/forms.h"
 #include "document/winlayout.h"
 #include "lumeret_core_ids.h"
 #include "net/atom.h"
@@ -113,13 +114,15 @@ void WIN_SetCurrentDoc(Document *document, WindowRecord *window)
         window->scrollX = document->savedScrollX;
     }
     STR_SetWindowTitle(window);
-    /* the document's form fields are shown here once fields exist */
+    FORM_ShowFields(document, SW_SHOW);
 }
 
 void WIN_ReleaseCurrentDoc(Document *document, WindowRecord *window)
 {
     if (!document || !window)
         return;
+    if (window->viewWindow)
+        FORM_ShowFields(document, SW_HIDE);
     document->savedScrollY = window->scrollY;
     document->savedScrollX = window->scrollX;
     document->shownBy--;
