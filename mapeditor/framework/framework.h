@@ -3,6 +3,7 @@
 #define FW_FRAMEWORK_H
 
 #include "mapeditor/framework/fwapp.h"
+#include "mapeditor/framework/fwbars.h"
 #include "mapeditor/framework/fwcmd.h"
 #include "mapeditor/framework/fwctrl.h"
 #include "mapeditor/framework/fwdialog.h"

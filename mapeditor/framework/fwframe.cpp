@@ -1,6 +1,7 @@
 // CFrameWnd, CMDIFrameWnd, CMDIChildWnd and CControlBar.
 #include "mapeditor/framework/fwframe.h"
 
+#include <commctrl.h>
 #include <dde.h>
 
 #include "mapeditor/framework/fwapp.h"
@@ -43,9 +44,12 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
     ON_WM_ERASEBKGND()
     ON_WM_SETFOCUS()
+    ON_WM_MENUSELECT()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+    ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
     ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
     ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
     ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
@@ -423,6 +427,95 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
     int nl = rMessage.Find('\n');
     if (nl >= 0)
         rMessage = rMessage.Left(nl);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    // The prompt of the item under the cursor; the idle text when the menu closes.
+    CString text;
+    if (nFlags == 0xFFFF && hSysMenu == NULL)
+        text.LoadString(AFX_IDS_IDLEMESSAGE);
+    else if (!(nFlags & (MF_POPUP | MF_SEPARATOR)) && nItemID != 0)
+        GetMessageString(nItemID, text);
+    SetMessageText(text);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pHdr = (NMHDR*)lParam;
+    if (pHdr->code == TTN_GETDISPINFOA || pHdr->code == TTN_GETDISPINFOW) {
+        NMTTDISPINFOA* pInfoA = (NMTTDISPINFOA*)pHdr;
+        if (pInfoA->uFlags & TTF_IDISHWND)
+            return CWnd::OnNotify(wParam, lParam, pResult);
+        CString tip;
+        tip.LoadString((UINT)pHdr->idFrom);
+        int nl = tip.Find('\n');
+        CString prompt = nl >= 0 ? tip.Left(nl) : tip;
+        tip = nl >= 0 ? tip.Mid(nl + 1) : CString();
+        if (pHdr->code == TTN_GETDISPINFOA)
+            lstrcpynA(pInfoA->szText, tip, sizeof(pInfoA->szText));
+        else
+            ::MultiByteToWideChar(CP_ACP, 0, tip, -1, ((NMTTDISPINFOW*)pHdr)->szText, 80);
+        pInfoA->lpszText = pHdr->code == TTN_GETDISPINFOA ? pInfoA->szText : (LPSTR)((NMTTDISPINFOW*)pHdr)->szText;
+        pInfoA->hinst = NULL;
+        SetMessageText(prompt);   // the prompt meanwhile in the status bar
+        *pResult = 0;
+        return TRUE;
+    }
+    if (pHdr->code == TTN_POP) {
+        CString idle;
+        idle.LoadString(AFX_IDS_IDLEMESSAGE);
+        SetMessageText(idle);
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CFrameWnd::OnBarCheck(UINT nID)
+{
+    CWnd* pBar = GetDlgItem(nID);
+    if (pBar == NULL)
+        return;
+    pBar->ShowWindow(pBar->IsWindowVisible() ? SW_HIDE : SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CWnd* pBar = GetDlgItem(pCmdUI->m_nID);
+    if (pBar == NULL) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck(pBar->IsWindowVisible());
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
+{
+    DWORD align = 0;
+    switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: align = CBRS_ALIGN_BOTTOM; break;
+    case AFX_IDW_DOCKBAR_LEFT: align = CBRS_ALIGN_LEFT; break;
+    case AFX_IDW_DOCKBAR_RIGHT: align = CBRS_ALIGN_RIGHT; break;
+    default: {
+        DWORD allowed = (pBar->m_dwDockStyle ? pBar->m_dwDockStyle : CBRS_ALIGN_ANY) &
+                        (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_ANY);
+        align = pBar->m_dwStyle & CBRS_ALIGN_ANY & allowed;
+        if (align == 0) {
+            const DWORD order[] = { CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT };
+            for (DWORD side : order)
+                if (allowed & side) {
+                    align = side;
+                    break;
+                }
+        }
+        break;
+    }
+    }
+    align &= ~(align - 1);   // one side
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | align;
+    RecalcLayout();
 }
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText)

@@ -38,6 +38,10 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
     DWORD GetBarStyle() const { return m_dwStyle; }
     virtual void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+    // Sides the bar may be docked to.  Bars stay docked where their frame
+    // puts them; they do not float.
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
+    DWORD m_dwDockStyle = 0;
     // The size the bar wants along the frame edge it is aligned to.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) { return CSize(0, 0); }
     // Idle-time update of the bar's buttons or panes through the frame's route.
@@ -76,10 +80,15 @@ public:
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
     void SetMessageText(LPCSTR lpszText);
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // Docks a bar to a side (AFX_IDW_DOCKBAR_TOP ... or 0 for the bar's own
+    // alignment, else the first side both allow) and lays the frame out again.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
 
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual void PostNcDestroy() override { delete this; }
+    // Tool tips of bar buttons: the text after the newline of the command's string.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
@@ -92,6 +101,10 @@ public:
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnSetFocus(CWnd* pOldWnd);
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    // View Toolbar and View Status Bar: show or hide the bar of that id.
+    void OnBarCheck(UINT nID);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
     void OnHelp();
     void OnHelpIndex();
