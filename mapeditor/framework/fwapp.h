@@ -105,6 +105,12 @@ public:
     void OnOpenRecentFile(UINT nID);
     virtual void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
 
+    // Resources of the program and of the system.
+    HCURSOR LoadCursor(UINT nIDResource) const { return ::LoadCursorA(m_hInstance, MAKEINTRESOURCEA(nIDResource)); }
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursorA(NULL, lpszCursorName); }
+    HICON LoadIcon(UINT nIDResource) const { return ::LoadIconA(m_hInstance, MAKEINTRESOURCEA(nIDResource)); }
+    HICON LoadStandardIcon(LPCSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
+
     HINSTANCE m_hInstance = NULL;
     LPSTR m_lpCmdLine = NULL;
     int m_nCmdShow = SW_SHOWNORMAL;

@@ -166,7 +166,32 @@ public:
     {
         return ::BitBlt(m_hDC, x, y, w, h, pSrc ? pSrc->m_hDC : NULL, xSrc, ySrc, rop);
     }
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
+    {
+        return ::StretchBlt(m_hDC, x, y, w, h, pSrc ? pSrc->m_hDC : NULL, xSrc, ySrc, wSrc, hSrc, rop);
+    }
+    int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* lpBits,
+                      const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop)
+    {
+        return ::StretchDIBits(m_hDC, x, y, w, h, xSrc, ySrc, wSrc, hSrc, lpBits, lpbmi, iUsage, rop);
+    }
+    int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT uStartScan, UINT cScanLines,
+                          const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage)
+    {
+        return ::SetDIBitsToDevice(m_hDC, x, y, w, h, xSrc, ySrc, uStartScan, cScanLines, lpBits, lpbmi, iUsage);
+    }
+    int SetStretchBltMode(int nMode) { return ::SetStretchBltMode(m_hDC, nMode); }
+    COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
+    COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
+    UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
+    BOOL RectVisible(LPCRECT p) const { return ::RectVisible(m_hDC, p); }
+    BOOL DrawEdge(LPRECT p, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, p, nEdge, nFlags); }
     BOOL TextOut(int x, int y, LPCSTR s, int n) { return ::TextOutA(m_hDC, x, y, s, n); }
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT p, LPCSTR s, UINT n, const INT* lpDx = NULL)
+    {
+        return ::ExtTextOutA(m_hDC, x, y, nOptions, p, s, n, lpDx);
+    }
     int DrawText(LPCSTR s, int n, LPRECT p, UINT nFormat) { return ::DrawTextA(m_hDC, s, n, p, nFormat); }
     CSize GetTextExtent(LPCSTR s, int n) const;
     BOOL GetTextMetrics(LPTEXTMETRICA p) const { return ::GetTextMetricsA(m_hDC, p); }

@@ -12,6 +12,9 @@ public:
     CSize(SIZE s) { cx = s.cx; cy = s.cy; }
     bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(SIZE s) const { return !(*this == s); }
+    CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
+    CSize operator-(SIZE s) const { return CSize(cx - s.cx, cy - s.cy); }
+    CSize operator-() const { return CSize(-cx, -cy); }
 };
 
 class CPoint : public POINT {
@@ -74,6 +77,10 @@ public:
     bool operator==(const RECT& r) const { return ::EqualRect(this, &r) != 0; }
     bool operator!=(const RECT& r) const { return !(*this == r); }
     CRect& operator=(const RECT& r) { CopyRect(&r); return *this; }
+    CRect& operator+=(POINT p) { OffsetRect(p.x, p.y); return *this; }
+    CRect& operator-=(POINT p) { OffsetRect(-p.x, -p.y); return *this; }
+    CRect operator+(POINT p) const { CRect r(*this); r.OffsetRect(p.x, p.y); return r; }
+    CRect operator-(POINT p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
 };
 
 #endif
