@@ -19,3 +19,30 @@ void LAY_ReformatWindowFromTop(WindowRecord *window)
     window->currentDoc->restartLine = -1;
     LAY_ReformatWindow(window);
 }
+
+void LAY_LayoutForPrint(Document *document, const RECT *page)
+{
+    (void)document, (void)page;
+}
+
+int LAY_ImageSizeChanged(Document *document, int element)
+{
+    (void)document, (void)element;
+    return 0;
+}
+
+int LAY_FindResizedImage(Document *document)
+{
+    (void)document;
+    return 0;
+}
+
+void LAY_MarkVisitedLinks(Document *document)
+{
+    (void)document;
+}
+
+void LAY_NormalizeTextPos(Document *document, TextPosition *position)
+{
+    (void)document, (void)position;
+}
