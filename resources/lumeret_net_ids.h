@@ -10,4 +10,22 @@
 /* Protocol choice. */
 #define IDS_UNSUPPORTED_PROTOCOL 20088
 
+/* HTTP client and response evaluation. */
+#define IDS_HTTP_CONNECTING 20000
+#define IDS_HTTP_UNEXPECTED 20064
+#define IDS_HTTP_BAD_REQUEST 20065
+#define IDS_HTTP_FORBIDDEN 20066
+#define IDS_HTTP_NOT_FOUND 20067
+#define IDS_HTTP_NO_CONTENT 20068
+#define IDS_RESPONSE_LOW_MEMORY 20072
+#define IDS_SPM_ENVELOPE_ASKED 20098   /* the three join into one message */
+#define IDS_SPM_ENVELOPE_MISSING 20099
+#define IDS_SPM_ENVELOPE_ABORTED 20100
+#define IDS_SPM_UNWRAP_ASKED 20101     /* the three join into one message */
+#define IDS_SPM_UNWRAP_MISSING 20102
+#define IDS_SPM_UNWRAP_SHOWN 20103
+#define IDS_AUTH_TOO_MANY 20104
+#define IDS_AUTH_NO_METHOD 20105
+#define IDS_PAYMENT_NO_METHOD 20106
+
 #endif
