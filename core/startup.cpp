@@ -1,7 +1,7 @@
 /* Start-up and shutdown (see startup.h).
  *
- * Steps of modules that do not run yet (socket library, disk cache,
- * security modules, viewers, sounds) keep
+ * Steps of modules that do not run yet (disk cache, security modules,
+ * viewers, sounds) keep
  * their place in the tables with the least their modules allow: they
  * succeed and hold nothing, so that every step after them runs as it will
  * once they exist. */
@@ -30,7 +30,9 @@
 #include "lumeret_shell_ids.h"
 #include "net/atom.h"
 #include "net/converter.h"
+#include "net/netsock.h"
 #include "net/protocol.h"
+#include "net/socklib.h"
 #include "shell/buttonbar.h"
 #include "shell/ddeserver.h"
 #include "shell/frame.h"
@@ -59,12 +61,19 @@ static int DiskCacheInit(void)
 
 static int SocketLoad(void)
 {
+    SOCK_Load(gNetworkEnabled);
     return 1;   /* its result is not examined: the network may be off */
 }
 
 static int WaitTableInit(void)
 {
+    NET_InitWaitTable();
     return 1;
+}
+
+static void SocketUnload(void)
+{
+    SOCK_Unload();
 }
 
 static void NothingToClose(void)
@@ -221,7 +230,7 @@ const ShutdownStep gShutdownSteps[] = {
     {"TMP_DeleteAll", TMP_DeleteAll},
     {"APP_QuitHelp", APP_QuitHelp},
     {"PREF_FreeAtExit", PREF_FreeAtExit},
-    {"SOCK_Unload", NothingToClose},
+    {"SOCK_Unload", SocketUnload},
     {"HIDDEN_Destroy", HIDDEN_Destroy},
     {"APP_RunExitCallbacks", APP_RunExitCallbacks},
 };
@@ -353,6 +362,11 @@ int APP_Run(HINSTANCE instance, HINSTANCE previous, const char *commandLine)
     int exitCode = 0;
     int started = APP_InitWindowsAndServices() && APP_InitNetworkAndFiles();
     if (started) {
+        /* told once, whether the library is missing, incomplete or would
+         * not start (that case was told by the loader, which leaves the
+         * library counted as available); never after "-local" */
+        if (gNetworkEnabled && !SOCK_IsAvailable())
+            ERR_Report(0, IDS_NO_NETWORK, 0, 0);
         FRAME_OpenNewWindow(gInitialURL, 0, 0, 0, 0, 0, 0);
         exitCode = APP_MessageLoop();
     } else {

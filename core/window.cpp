@@ -14,6 +14,8 @@
 #include "lumeret_core_ids.h"
 #include "net/atom.h"
 #include "net/converter.h"
+#include "net/netsock.h"
+#include "net/recvbuf.h"
 #include "net/request.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
@@ -163,8 +165,19 @@ void WIN_CloseCachedConnection(CachedConnection *connection)
 {
     if (!connection)
         return;
-    /* A kept connection is closed by the closing function of its kind,
-     * which the protocol clients that keep connections provide; until one
-     * does, no record holds a kind to close. */
+    /* Every kind closes its socket the same way; the HTTP connection also
+     * forgets its port and frees the data it had read ahead. */
+    switch (connection->kind) {
+    case CONN_FTP:
+    case CONN_NEWS:
+    case CONN_SMTP:
+        NET_CloseKeptConnection(connection);
+        break;
+    case CONN_HTTP:
+        NET_CloseKeptConnection(connection);
+        connection->port = 0;
+        NET_RecvBufFreeChain(connection->recvBuffer);
+        break;
+    }
     connection->recvBuffer = 0;
 }

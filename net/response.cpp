@@ -10,13 +10,14 @@
 #include "core/res.h"
 #include "lumeret_ids.h"
 #include "net/converter.h"
+#include "net/netsock.h"
 #include "net/nettotext.h"
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "shell/busy.h"
 
-int (*gNetReceive)(WindowRecord *window, int state, void **params);
+int (*gNetReceive)(WindowRecord *window, int state, void **params) = NET_Recv_Async;
 
 /* States of the readers after their sub-calls. */
 enum { BLOCK_RECEIVED = 3, HEADER_RECEIVED = 3, BODY_STEP = 2 };

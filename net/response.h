@@ -27,8 +27,8 @@ struct NetRecvParams {
     int *result;
 };
 
-/* The receive step.  Empty while the program has no socket layer (every
- * read then fails); the socket layer puts NET_Recv_Async here. */
+/* The receive step: NET_Recv_Async of the socket layer; tests may put a
+ * scripted one here.  Empty, every read fails. */
 extern int (*gNetReceive)(WindowRecord *window, int state, void **params);
 
 /* NET_ReadBlock_Async: fills the buffer from its start with one read. */

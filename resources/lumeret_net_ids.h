@@ -7,6 +7,10 @@
 #define IDS_SIZE_THOUSANDS 20051   /* "%ld,%03ld bytes" */
 #define IDS_SIZE_MEGABYTES 20052   /* "%ld.%ld MB" */
 
+/* Host lookup. */
+#define IDS_FINDING_ADDRESS 20003  /* "Finding the address for the system '%s'" */
+#define IDS_HOST_NOT_FOUND 20061
+
 /* Protocol choice. */
 #define IDS_UNSUPPORTED_PROTOCOL 20088
 

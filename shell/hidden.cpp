@@ -19,6 +19,7 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "net/netsock.h"
 #include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
@@ -238,6 +239,12 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
         }
         break;
     case WM_TIMER: {
+        if (lParam == (LPARAM)NET_ConnectTimerProc) {
+            /* a connect attempt's time-out (its id is a socket, not a
+             * transaction), should it come here rather than to its procedure */
+            NET_ConnectTimerProc(h, message, wParam, GetTickCount());
+            return 0;
+        }
         KillTimer(h, wParam);
         /* the record is found by its transaction, never from the timer id */
         WindowRecord *w = WIN_FindByTransaction((unsigned)wParam);
@@ -264,9 +271,9 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
         RunModalCall((ModalCall *)lParam);
         return 0;
     case PM_SOCKET_EVENT:
+        return NET_OnSocketEvent(wParam, lParam);
     case PM_LOOKUP_DONE:
-        /* no socket or lookup is outstanding until the socket layer runs */
-        return 0;
+        return NET_OnLookupDone(wParam, lParam);
     }
     return DefWindowProcA(h, message, wParam, lParam);
 }
