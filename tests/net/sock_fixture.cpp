@@ -70,6 +70,14 @@ void TEST_Pump(DWORD ms)
     }
 }
 
+int TEST_WaitSlotsInUse(void)
+{
+    int n = 0;
+    for (const NetWaitSlot &slot : gNetWaitTable)
+        n += slot.socket != INVALID_SOCKET || slot.lookup != 0;
+    return n;
+}
+
 unsigned long TEST_Loopback(int last)
 {
     return SOCK_htonl(0x7F000000u | (unsigned)last);

@@ -34,6 +34,9 @@ void TEST_CloseGracefully(SOCKET s);
 /* A port on 127.0.0.1 on which nothing listens (opened and closed). */
 unsigned short TEST_ClosedPort(void);
 
+/* Wait-table slots that hold a socket or a lookup. */
+int TEST_WaitSlotsInUse(void);
+
 /* 127.0.0.x in network order. */
 unsigned long TEST_Loopback(int last);
 

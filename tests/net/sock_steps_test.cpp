@@ -109,14 +109,6 @@ SOCKET WaitingSocket(AsyncThread *thread, DWORD ms)
     return INVALID_SOCKET;
 }
 
-int SlotsInUse()
-{
-    int n = 0;
-    for (auto &slot : gNetWaitTable)
-        n += slot.socket != INVALID_SOCKET || slot.lookup != 0;
-    return n;
-}
-
 TEST(SockConnectTimeout, SpreadsTheSettingOverTheAddresses)
 {
     struct {
@@ -155,7 +147,7 @@ TEST_F(SockSteps, RefusedAddressFailsOverAndTheCacheLearnsTheOneThatAnswered)
     EXPECT_EQ(1, gHostCache.entries[4].host.indexInUse);
     EXPECT_GT(gHostCache.entries[4].lastUse, 1u);
     EXPECT_NE(INVALID_SOCKET, Keep(TEST_Accept(listener, 2000)));
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 
     // the next connection to that host starts with the address that answered
     HostAddress found = {};
@@ -182,7 +174,7 @@ TEST_F(SockSteps, EveryAddressRefusedGivesMinusOneAndNoSocket)
     EXPECT_EQ(-1, run.result);
     EXPECT_EQ(0u, run.socket);
     EXPECT_EQ(0, run.host.indexInUse);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 TEST_F(SockSteps, TimeOutMovesToTheNextAddress)
@@ -223,7 +215,7 @@ TEST_F(SockSteps, EveryAddressTimingOutGivesMinusOne)
     ASSERT_TRUE(TEST_RunUntilEnded(run.thread, 3000));
     EXPECT_EQ(-1, run.result);
     EXPECT_EQ(0u, run.socket);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 TEST_F(SockSteps, OtherConnectErrorEndsAtOnceLeavingTheSocketToTheCaller)
@@ -258,14 +250,14 @@ TEST_F(SockSteps, EndingTheThreadWhileConnectingLeavesNothingBehind)
     ASYNC_EndThread(run.thread);
     EXPECT_EQ(-1, run.result);
     EXPECT_EQ(0u, run.socket);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
     EXPECT_FALSE(KillTimer(gHiddenWindow, waiting));
     EXPECT_EQ(-1, SOCK_closesocket(waiting));   // already closed
     // late notices find no slot
     NET_ConnectTimerProc(gHiddenWindow, WM_TIMER, waiting, 0);
     PostMessageA(gHiddenWindow, PM_SOCKET_EVENT, waiting, WSAMAKESELECTREPLY(FD_CONNECT, 0));
     TEST_Pump(20);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 /* --- Receiving and sending on one connected pair. */
@@ -328,7 +320,7 @@ TEST_F(SockPair, ReadsWhatIsPendingUpToTheMaximum)
     Sleep(50);
     EXPECT_EQ(4, Recv(4));
     EXPECT_EQ(2, Recv(4));
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 TEST_F(SockPair, WaitingReadEndsWithZeroWhenThePeerCloses)
@@ -337,7 +329,7 @@ TEST_F(SockPair, WaitingReadEndsWithZeroWhenThePeerCloses)
     AsyncThread *t = StartRecv(4096);
     TEST_Pump(50);
     ASSERT_TRUE(ASYNC_ThreadExists(t));   // nothing to read yet: it waits
-    EXPECT_EQ(1, SlotsInUse());
+    EXPECT_EQ(1, TEST_WaitSlotsInUse());
     TEST_CloseGracefully(server);
     server = INVALID_SOCKET;
     ASSERT_TRUE(TEST_RunUntilEnded(t, 3000));
@@ -382,14 +374,14 @@ TEST_F(SockPair, EndingAWaitingReadFreesItsSlot)
 {
     AsyncThread *t = StartRecv(4096);
     TEST_Pump(30);
-    EXPECT_EQ(1, SlotsInUse());
+    EXPECT_EQ(1, TEST_WaitSlotsInUse());
     ASYNC_EndThread(t);
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
     // data arriving afterwards is dropped with its notice
     TEST_SendAll(server, "x", 1);
     TEST_Pump(30);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 TEST_F(SockPair, WaitBeyondTheTableFailsInsteadOfOverrunningIt)
@@ -473,7 +465,7 @@ TEST_F(SockPair, SendToAPeerThatWentAwayFails)
     AsyncThread *t = ASYNC_StartThread(NET_Send_Async, p, job);
     ASSERT_TRUE(TEST_RunUntilEnded(t, 5000));
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(0, SlotsInUse());
+    EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }
 
 TEST_F(SockPair, ProbeDropsWhatAnIdleConnectionSentAndSeesItsClose)
