@@ -18,6 +18,7 @@
 #include "document/layout.h"
 #include "document/stylesheet.h"
 #include "document/tables.h"
+#include "document/tablelayout.h"
 #include "media/imagecache.h"
 #include "net/atom.h"
 #include "net/request.h"
@@ -157,23 +158,6 @@ static void ReleaseElement(WindowRecord *window, Document *d, int index)
     }
 }
 
-static void FreeTables(Document *d)
-{
-    for (int i = 0; i < d->tables.count; i++) {
-        TableRecord &t = d->tables.records[i];
-        BLD_IntArrayFree(&t.columnX);
-        BLD_IntArrayFree(&t.rowY);
-        BLD_IntArrayFree(&t.minWidth);
-        BLD_IntArrayFree(&t.maxWidth);
-        BLD_IntArrayFree(&t.rowHeight);
-        BLD_IntArrayFree(&t.rowSpans);
-    }
-    free(d->tables.records);
-    d->tables.records = 0;
-    d->tables.count = d->tables.capacity = 0;
-    BLD_IntArrayFree(&d->openTables);
-}
-
 void DOC_Destroy(WindowRecord *window, Document *d)
 {
     if (!d)
@@ -198,7 +182,7 @@ void DOC_Destroy(WindowRecord *window, Document *d)
     free(d->title);
     if (d->source)
         BUF_Delete(d->source);
-    FreeTables(d);
+    LAY_FreeTables(d);
     FreeFloats(d);
     memset(d, 0, sizeof *d);
 }
@@ -242,6 +226,10 @@ Document *DOC_Clone(Document *d)
     c->hoverElement = -1;
     c->selectionFlag = 1;
     c->scrollUnit = 1;
+    if (!LAY_CopyTables(c, d)) {
+        DOC_FreeClone(c);
+        return 0;
+    }
     return c;
 }
 
@@ -250,7 +238,8 @@ void DOC_FreeClone(Document *c)
     if (!c)
         return;
     free(c->elements);
-    free(c->tables.records);
+    free(c->lines);   /* laid out by the print layout */
+    LAY_FreeTables(c);
     free(c);
 }
 
