@@ -233,6 +233,22 @@ void DNS_LateReply(HANDLE request)
         }
 }
 
+/* Ends a lookup without its answer: result -1, the request cancelled. */
+static int GiveUp(LookupParams *p)
+{
+    *p->result = -1;
+    if (p->request) {
+        NET_ForgetLookup(p->request);
+        SOCK_WSACancelAsyncRequest(p->request);
+        KeepUntilReply(p->request, p->reply);
+    } else {
+        free(p->reply);
+    }
+    p->reply = 0;
+    p->request = 0;
+    return ASYNC_DONE;
+}
+
 int DNS_Lookup_Async(WindowRecord *window, int state, void **params)
 {
     LookupParams *p = (LookupParams *)*params;
@@ -251,17 +267,8 @@ int DNS_Lookup_Async(WindowRecord *window, int state, void **params)
             return ASYNC_DONE;
         p->request = SOCK_WSAAsyncGetHostByName(gHiddenWindow, PM_LOOKUP_DONE, p->name, p->reply,
                                                 REPLY_SIZE);
-        if (!p->request || NET_WaitLookup(p->request) < 0) {
-            if (p->request) {
-                SOCK_WSACancelAsyncRequest(p->request);
-                KeepUntilReply(p->request, p->reply);
-            } else {
-                free(p->reply);
-            }
-            p->reply = 0;
-            p->request = 0;
-            return ASYNC_DONE;
-        }
+        if (!p->request || NET_WaitLookup(p->request) < 0)
+            return GiveUp(p);
         return LOOKUP_WAITING;
     case LOOKUP_WAITING:
         if (!NET_TakeLookupEvent(p->request, &word)) {
@@ -275,17 +282,7 @@ int DNS_Lookup_Async(WindowRecord *window, int state, void **params)
         p->request = 0;
         return ASYNC_DONE;
     case ASYNC_ABORT:
-        *p->result = -1;
-        if (p->request) {
-            NET_ForgetLookup(p->request);
-            SOCK_WSACancelAsyncRequest(p->request);
-            KeepUntilReply(p->request, p->reply);
-        } else {
-            free(p->reply);
-        }
-        p->reply = 0;
-        p->request = 0;
-        return ASYNC_DONE;
+        return GiveUp(p);
     }
     return ASYNC_DONE;
 }

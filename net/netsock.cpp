@@ -217,8 +217,10 @@ long NET_ConnectTimeout(int count)
 {
     if (count < 1)
         count = 1;
-    long timeout = (long)gPrefs.Socket_Connect_Timeout * 1000 / count;
-    return timeout < 15000 ? 15000 : timeout;
+    long long timeout = (long long)gPrefs.Socket_Connect_Timeout * 1000 / count;
+    if (timeout > 0x7FFFFFFF)
+        timeout = 0x7FFFFFFF;
+    return timeout < 15000 ? 15000 : (long)timeout;
 }
 
 /* --- Steps. */

@@ -165,6 +165,14 @@ protected:
         EXPECT_TRUE(TEST_RunUntilEnded(run.thread, 5000)) << text;
         return run;
     }
+    /* Starts a find whose lookup reply is held back, and lets it wait. */
+    void StartHeld(FindRun &run, const char *text)
+    {
+        gHold = true;
+        run.text = text;
+        StartFind(run, job);
+        TEST_Pump(30);
+    }
     int CachedNames()
     {
         int n = 0;
@@ -295,12 +303,9 @@ TEST_F(SockDns, NameTooLongForAnEntryIsLookedUpEveryTime)
 
 TEST_F(SockDns, LookupShowsItsStatusAndEndingItCancelsAndCleansUp)
 {
-    gHold = true;
     ALLOC_Start();
     FindRun run;
-    run.text = "alpha:8080";
-    StartFind(run, job);
-    TEST_Pump(30);
+    StartHeld(run, "alpha:8080");
     ASSERT_TRUE(ASYNC_ThreadExists(run.thread));
     ASSERT_NE(nullptr, job->busyStack);
     EXPECT_STREQ("Finding the address for the system 'alpha'", job->busyStack->message);
@@ -322,11 +327,8 @@ TEST_F(SockDns, LookupShowsItsStatusAndEndingItCancelsAndCleansUp)
 
 TEST_F(SockDns, LookupWokenBeforeItsReplyWaitsAgain)
 {
-    gHold = true;
     FindRun run;
-    run.text = "beta";
-    StartFind(run, job);
-    TEST_Pump(30);
+    StartHeld(run, "beta");
     ASSERT_EQ(1u, gHeld.size());
     ASYNC_UnblockWindowThreads(job);
     TEST_RunSlices(3);
@@ -341,11 +343,8 @@ TEST_F(SockDns, LookupWokenBeforeItsReplyWaitsAgain)
 
 TEST_F(SockDns, StaleReplyOfAnotherRequestIsIgnored)
 {
-    gHold = true;
     FindRun run;
-    run.text = "gamma";
-    StartFind(run, job);
-    TEST_Pump(30);
+    StartHeld(run, "gamma");
     ASSERT_EQ(1u, gHeld.size());
     // a reply for a request nobody waits for (one cancelled earlier)
     PostMessageA(gHiddenWindow, PM_LOOKUP_DONE, 0x3FFF,

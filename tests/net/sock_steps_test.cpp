@@ -295,6 +295,16 @@ protected:
         result = 99;
         return ASYNC_StartThread(NET_Recv_Async, p, job);
     }
+    AsyncThread *StartSend(const std::string &data)
+    {
+        SendParams *p = (SendParams *)calloc(1, sizeof(SendParams));
+        p->socket = client;
+        p->data = data.data();
+        p->length = (int)data.size();
+        p->result = &result;
+        result = 99;
+        return ASYNC_StartThread(NET_Send_Async, p, job);
+    }
     int Recv(int maxLength, DWORD ms = 3000)
     {
         AsyncThread *t = StartRecv(maxLength);
@@ -431,12 +441,7 @@ TEST_F(SockSlowPair, LargeSendCompletesOverSeveralWaits)
     SlowReader reader = {server, ""};
     HANDLE h = CreateThread(0, 0, SlowReader::Run, &reader, 0, 0);
     TEST_CountWouldBlock(1);
-    SendParams *p = (SendParams *)calloc(1, sizeof(SendParams));
-    p->socket = client;
-    p->data = data.data();
-    p->length = (int)data.size();
-    p->result = &result;
-    AsyncThread *t = ASYNC_StartThread(NET_Send_Async, p, job);
+    AsyncThread *t = StartSend(data);
     ASSERT_TRUE(TEST_RunUntilEnded(t, 20000));
     EXPECT_EQ(100000, result);
     EXPECT_GE(gWouldBlock.send, 1) << "the send never had to wait";
@@ -457,12 +462,7 @@ TEST_F(SockPair, SendToAPeerThatWentAwayFails)
     server = INVALID_SOCKET;
     Sleep(50);
     std::string data(300000, 'z');
-    SendParams *p = (SendParams *)calloc(1, sizeof(SendParams));
-    p->socket = client;
-    p->data = data.data();
-    p->length = (int)data.size();
-    p->result = &result;
-    AsyncThread *t = ASYNC_StartThread(NET_Send_Async, p, job);
+    AsyncThread *t = StartSend(data);
     ASSERT_TRUE(TEST_RunUntilEnded(t, 5000));
     EXPECT_EQ(-1, result);
     EXPECT_EQ(0, TEST_WaitSlotsInUse());
