@@ -14,8 +14,8 @@
 #include "lumeret_core_ids.h"
 #include "net/atom.h"
 #include "net/converter.h"
+#include "net/http.h"
 #include "net/netsock.h"
-#include "net/recvbuf.h"
 #include "net/request.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
@@ -165,8 +165,8 @@ void WIN_CloseCachedConnection(CachedConnection *connection)
 {
     if (!connection)
         return;
-    /* Every kind closes its socket the same way; the HTTP connection also
-     * forgets its port and frees the data it had read ahead. */
+    /* Every kind closes its socket the same way; the HTTP client's own
+     * closing also forgets the port and frees the data it had read ahead. */
     switch (connection->kind) {
     case CONN_FTP:
     case CONN_NEWS:
@@ -174,9 +174,7 @@ void WIN_CloseCachedConnection(CachedConnection *connection)
         NET_CloseKeptConnection(connection);
         break;
     case CONN_HTTP:
-        NET_CloseKeptConnection(connection);
-        connection->port = 0;
-        NET_RecvBufFreeChain(connection->recvBuffer);
+        HTTP_CloseConnection(connection);
         break;
     }
     connection->recvBuffer = 0;

@@ -14,6 +14,7 @@
 #include "lumeret_ids.h"
 #include "net/converter.h"
 #include "net/dcache.h"
+#include "net/http.h"
 #include "net/request.h"
 #include "net/stream.h"
 
@@ -37,7 +38,7 @@ static ProtocolRecord gBuiltinProtocols[] = {
     {"gopher", 0, 0},
     {"file", 0, 0},
     {"ftp", 0, 0},
-    {"http", 0, 0},
+    {"http", 0, HTTP_Load_Async},
 };
 
 int ACC_RegisterBuiltinProtocols(void)

@@ -16,7 +16,7 @@ PACKAGES=(
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32 xvfb xauth x11-utils imagemagick
     fonts-liberation fonts-wine googletest
-    nginx-light vsftpd
+    nginx-light libnginx-mod-stream vsftpd
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "lumeret_ids.h"
 #include "net/converter.h"
 #include "net/dcache.h"
+#include "net/http.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/stream.h"
@@ -252,7 +253,8 @@ TEST_F(Protocols, RecordsAddedLaterAreSearchedFirst)
     ACC_FreeProtocols();
     ACC_RegisterProtocol(&other);
     EXPECT_EQ(Choice("test:x"), &other);
-    EXPECT_EQ(Choice("http://h/"), nullptr);
+    ASSERT_NE(Choice("http://h/"), nullptr);
+    EXPECT_EQ(Choice("http://h/")->fn, HTTP_Load_Async);
 }
 
 TEST_F(Protocols, ChoiceOfTheDiskCache)

@@ -1,0 +1,358 @@
+/* The HTTP client against a real nginx on 127.0.0.1 (started for the run by
+ * tests/servers/nginx.sh): GET, HEAD, POST, redirects, error statuses,
+ * kept-alive connections, a cancelled transfer, and servers that close
+ * early or answer with garbage. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+
+#include "alloc_counter.h"
+#include "core/async.h"
+#include "core/prefs.h"
+#include "core/window.h"
+#include "net/converter.h"
+#include "net/netsock.h"
+#include "net/protocol.h"
+#include "net/request.h"
+#include "net/response.h"
+#include "net_fixture.h"
+#include "sock_fixture.h"
+
+namespace {
+
+/* A path of the server's directory as the test program sees it. */
+std::string ServerFile(const char *name)
+{
+    const char *dir = getenv("TEST_BINARY_DIR");
+    return std::string("Z:") + (dir ? dir : ".") + "/servers/nginx/" + name;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::string text;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+std::map<std::string, int> gPorts;
+
+int Port(const char *name, int offset = 0)
+{
+    if (gPorts.empty()) {
+        std::string text = ReadFile(ServerFile("ports"));
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                gPorts[line.substr(0, eq)] = atoi(line.c_str() + eq + 1);
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+    return gPorts[name] + offset;
+}
+
+std::string Url(const char *path, int port = 0)
+{
+    return "http://127.0.0.1:" + std::to_string(port ? port : Port("http")) + path;
+}
+
+/* "connection requests" of the last access-log line of the request; the
+ * server may write the line a moment after the client has read the reply. */
+std::string LogEntry(const char *requestLine)
+{
+    std::string quoted = std::string("\"") + requestLine + "\"", found;
+    for (int tries = 0; found.empty() && tries < 100; tries++) {
+        if (tries)
+            Sleep(20);
+        std::string log = ReadFile(ServerFile("access.log"));
+        for (size_t at = 0; (at = log.find(quoted, at)) != std::string::npos; at++) {
+            size_t start = log.rfind('\n', at);
+            start = start == std::string::npos ? 0 : start + 1;
+            found = log.substr(start, log.find(' ', log.find(' ', start) + 1) - start);
+        }
+    }
+    return found;
+}
+
+struct HttpServer : testing::Test {
+    WindowRecord window = {};
+    Request *request = 0;
+    int result = -99;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(TEST_SocketsUp());
+        ASSERT_GT(Port("http"), 0) << "the nginx fixture did not start";
+        ASYNC_Init();
+        TEST_WarmAtoms();
+        gNetReceive = NET_Recv_Async;  /* other tests script it */
+        gPrefs.Show_Server_Errors = 0;
+        gPrefs.Disable_KeepAlive = 0;
+        gPrefs.HTTP_Proxy_Server[0] = gPrefs.Gopher_Proxy_Server[0] = gPrefs.FTP_Proxy_Server[0] = 0;
+        window.type = WINDOW_JOB;
+        window.connection.socket = INVALID_SOCKET;
+    }
+    void TearDown() override
+    {
+        Drop();
+        WIN_CloseCachedConnection(&window.connection);
+        gPrefs.Show_Server_Errors = 0;
+    }
+    void Drop()
+    {
+        if (!request)
+            return;
+        URLREC_Free(request->address);
+        REQ_Free(request);
+        request = 0;
+    }
+    /* A Request for the address whose body goes, unchanged, to the
+     * recording stream. */
+    void Make(const std::string &address, int method = METHOD_GET)
+    {
+        Drop();
+        TEST_ResetStreamRecord();
+        request = REQ_New();
+        FMT_RegisterConversion(request->conversions, "*/*", "www/present", TEST_RecordingConverter,
+                               1.0f);
+        request->flags = REQ_FLAG_SAVE;
+        request->method = method;
+        request->address = URLREC_New(address.c_str());
+        window.jobError = 0;
+    }
+    /* Runs one load through the entry point; 1 when it ended in time. */
+    int Run(AsyncStateFn entry)
+    {
+        ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
+        block->request = request;
+        block->result = &result;
+        result = -99;
+        AsyncThread *thread = ASYNC_StartThread(entry, block, &window);
+        return TEST_RunUntilEnded(thread, 20000);
+    }
+    int Load(const std::string &address, int method = METHOD_GET)
+    {
+        Make(address, method);
+        EXPECT_TRUE(Run(ACC_Dispatch_Async)) << address;
+        return result;
+    }
+};
+
+TEST_F(HttpServer, GetKeepsTheConnectionForTheNextLoads)
+{
+    std::string page = ReadFile(ServerFile("www/page.html"));
+    ASSERT_FALSE(page.empty());
+    Make(Url("/page.html"));
+    ASSERT_TRUE(Run(ACC_LoadRequest_Async));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(std::string(TEST_Recorded()), page);
+    EXPECT_EQ(gStreamRecord.frees, 1);
+    EXPECT_EQ(gStreamRecord.inputType, ATOM_For("text/html"));
+    EXPECT_EQ(request->lastModified, 784111777ul);
+    EXPECT_EQ(request->keptAlive, 1);
+    ASSERT_EQ(window.connection.kind, CONN_HTTP);
+    std::string first = LogEntry("GET /page.html HTTP/1.0");
+
+    /* The next two loads go over the same connection, the last one over
+     * many receive buffers, each ending at its length. */
+    EXPECT_EQ(Load(Url("/other.html")), LOAD_DONE);
+    EXPECT_EQ(std::string(TEST_Recorded()), "Second page.\n");
+    std::string big = ReadFile(ServerFile("www/big.html"));
+    ALLOC_Start();
+    EXPECT_EQ(Load(Url("/big.html")), LOAD_DONE);
+    EXPECT_EQ(gStreamRecord.length, (int)big.size());
+    EXPECT_EQ(std::string(TEST_Recorded()), big);
+    Drop();
+    WIN_CloseCachedConnection(&window.connection);
+    EXPECT_EQ(ALLOC_Live(), 0);
+    EXPECT_EQ(ALLOC_DoubleFrees(), 0);
+    ALLOC_Stop();
+
+    std::string connection = first.substr(0, first.find(' '));
+    EXPECT_EQ(first, connection + " 1");
+    EXPECT_EQ(LogEntry("GET /other.html HTTP/1.0"), connection + " 2");
+    EXPECT_EQ(LogEntry("GET /big.html HTTP/1.0"), connection + " 3");
+}
+
+TEST_F(HttpServer, WithoutKeepAliveEachLoadConnects)
+{
+    gPrefs.Disable_KeepAlive = 1;
+    EXPECT_EQ(Load(Url("/other.html?a")), LOAD_DONE);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+    EXPECT_EQ(Load(Url("/other.html?b")), LOAD_DONE);
+    std::string a = LogEntry("GET /other.html?a HTTP/1.0"), b = LogEntry("GET /other.html?b HTTP/1.0");
+    EXPECT_NE(a.substr(0, a.find(' ')), b.substr(0, b.find(' ')));
+    EXPECT_EQ(b.substr(b.find(' ')), " 1");
+}
+
+TEST_F(HttpServer, WhatTheRequestCarries)
+{
+    Make(Url("/headers"));
+    static char referrer[] = "http://127.0.0.1/from.html";
+    request->referrer = referrer;
+    ASSERT_TRUE(Run(ACC_Dispatch_Async));
+    EXPECT_EQ(result, LOAD_DONE);
+    EXPECT_STREQ(TEST_Recorded(),
+                 "ua=[Tarnwick_Quorin/2.10 Win32 Harbeck/1] conn=[Keep-Alive] "
+                 "ref=[http://127.0.0.1/from.html] lang=[] host=[]");
+}
+
+TEST_F(HttpServer, HeadLeavesTheHeaderText)
+{
+    Make(Url("/page.html"), METHOD_HEAD);
+    ASSERT_TRUE(Run(ACC_LoadRequest_Async));
+    EXPECT_EQ(result, 1);
+    ASSERT_NE(request->headText, nullptr);
+    std::string head = request->headText;
+    EXPECT_NE(head.find("Content-Length: 98\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"), std::string::npos);
+    EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n");
+    EXPECT_EQ(gStreamRecord.made, 0);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+}
+
+TEST_F(HttpServer, PostSendsItsData)
+{
+    Make(Url("/echo"), METHOD_POST);
+    static char data[] = "a=b";
+    request->postData = data;
+    request->contentType = ATOM_For("application/x-www-form-urlencoded");
+    ASSERT_TRUE(Run(ACC_LoadRequest_Async));
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(TEST_Recorded(), "POST application/x-www-form-urlencoded 3 [a=b]");
+}
+
+TEST_F(HttpServer, RedirectsAreFollowed)
+{
+    /* One load ends as moved, with the new address. */
+    EXPECT_EQ(Load(Url("/moved")), LOAD_MOVED);
+    EXPECT_EQ(std::string(request->address->currentAddress), Url("/page.html"));
+    EXPECT_EQ(gStreamRecord.made, 0);
+
+    std::string page = ReadFile(ServerFile("www/page.html"));
+    struct Case {
+        const char *path, *to;
+        int outcome;
+    } cases[] = {
+        {"/moved", "/page.html", 1},
+        {"/found", "/other.html", 1},
+        {"/loop", "/loop", 0},
+    };
+    for (const Case &c : cases) {
+        Make(Url(c.path));
+        ASSERT_TRUE(Run(ACC_LoadRequest_Async)) << c.path;
+        EXPECT_EQ(result, c.outcome) << c.path;
+        EXPECT_EQ(std::string(request->address->currentAddress), Url(c.to));
+        if (c.outcome) {
+            std::string file = std::string("www") + c.to;
+            EXPECT_EQ(std::string(TEST_Recorded()), ReadFile(ServerFile(file.c_str())));
+        }
+    }
+}
+
+TEST_F(HttpServer, ErrorStatuses)
+{
+    struct Case {
+        const char *path;
+        int code;   /* the silent window's code of the message */
+    } cases[] = {
+        {"/missing.html", -16},
+        {"/forbidden", -16},
+        {"/broken", -3},
+        {"/empty", -16},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Load(Url(c.path)), LOAD_DONE) << c.path;
+        EXPECT_EQ(window.jobError, c.code) << c.path;
+        EXPECT_EQ(gStreamRecord.made, 0) << c.path;
+    }
+    /* A message was shown: the load counts as done. */
+    Make(Url("/missing.html"));
+    ASSERT_TRUE(Run(ACC_LoadRequest_Async));
+    EXPECT_EQ(result, 1);
+
+    /* The server's own page instead of the message. */
+    gPrefs.Show_Server_Errors = 1;
+    EXPECT_EQ(Load(Url("/missing.html")), LOAD_DONE);
+    EXPECT_EQ(window.jobError, 0);
+    EXPECT_NE(std::string(TEST_Recorded()).find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(gStreamRecord.frees, 1);
+}
+
+TEST_F(HttpServer, ServersThatMisbehave)
+{
+    struct Case {
+        int offset;
+        int result;
+        const char *body;   /* what the stream got, when it was made */
+    } cases[] = {
+        {0, LOAD_FAILED, 0},              /* closes without a byte */
+        {1, LOAD_FAILED, "<p>cut short"}, /* the body ends before its length */
+        {2, LOAD_FAILED, 0},              /* a status line without a status */
+        {3, LOAD_DONE, "<html><body>old style</body></html>"}, /* no status line: all body */
+        {4, LOAD_FAILED, 0},              /* the connection ends inside the header block */
+    };
+    for (const Case &c : cases) {
+        ALLOC_Start();
+        EXPECT_EQ(Load(Url("/x.html", Port("raw", c.offset))), c.result) << c.offset;
+        if (c.body) {
+            EXPECT_STREQ(TEST_Recorded(), c.body) << c.offset;
+            EXPECT_EQ(gStreamRecord.aborts + gStreamRecord.frees, 1);
+            EXPECT_EQ(gStreamRecord.aborts, c.result == LOAD_FAILED);
+        } else {
+            EXPECT_EQ(gStreamRecord.made, 0) << c.offset;
+        }
+        EXPECT_EQ(window.connection.kind, CONN_NONE);
+        Drop();
+        EXPECT_EQ(ALLOC_Live(), 0) << c.offset;
+        ALLOC_Stop();
+    }
+    /* Nobody listening. */
+    EXPECT_EQ(Load(Url("/", TEST_ClosedPort())), LOAD_FAILED);
+}
+
+TEST_F(HttpServer, ACancelledTransferAbortsItsStream)
+{
+    ALLOC_Start();
+    Make(Url("/big.html"));
+    ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
+    block->request = request;
+    block->result = &result;
+    AsyncThread *thread = ASYNC_StartThread(ACC_Dispatch_Async, block, &window);
+    /* One slice at a time until the first bytes reached the stream. */
+    DWORD start = GetTickCount();
+    while (ASYNC_ThreadExists(thread) && gStreamRecord.length == 0 && GetTickCount() - start < 10000) {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        if (!ASYNC_RunSlice())
+            MsgWaitForMultipleObjects(0, 0, FALSE, 5, QS_ALLINPUT);
+    }
+    ASSERT_TRUE(ASYNC_ThreadExists(thread)) << "the transfer ended before it could be stopped";
+    ASYNC_EndThread(thread);
+    EXPECT_FALSE(ASYNC_ThreadExists(thread));
+    EXPECT_EQ(result, LOAD_FAILED);
+    EXPECT_EQ(gStreamRecord.aborts, 1);
+    EXPECT_EQ(gStreamRecord.abortCode, STREAM_CANCELLED);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+    EXPECT_EQ(window.busyDepth, 0);
+    Drop();
+    TEST_Pump(50);
+    EXPECT_EQ(ALLOC_Live(), 0);
+    EXPECT_EQ(ALLOC_DoubleFrees(), 0);
+    ALLOC_Stop();
+}
+
+}  // namespace

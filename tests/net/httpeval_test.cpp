@@ -1,0 +1,252 @@
+/* HTTP response evaluation: the status table and its messages, header
+ * fields read into the Request, the three date forms, and the type of a
+ * response without a status line. */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "core/prefs.h"
+#include "core/window.h"
+#include "lumeret_shell_ids.h"
+#include "net/http.h"
+#include "net/httpeval.h"
+#include "net/httpmsg.h"
+#include "net/mime.h"
+#include "net/recvbuf.h"
+#include "net/request.h"
+#include "net_fixture.h"
+#include "shell/errorwin.h"
+
+namespace {
+
+/* A browser window with a frame, whose Errors window shows what was
+ * reported for it. */
+struct ShownWindow {
+    WindowRecord *record;
+    ShownWindow()
+    {
+        record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
+        record->type = WINDOW_BROWSER;
+        record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                            NULL, NULL, GetModuleHandleA(NULL), NULL);
+    }
+    ~ShownWindow()
+    {
+        if (record->errorsWindow)
+            DestroyWindow(record->errorsWindow);
+        DestroyWindow(record->frameWindow);
+        free(record);
+    }
+    /* The text shown since the last call. */
+    std::string Taken()
+    {
+        char text[4096] = "";
+        if (record->errorsWindow) {
+            GetDlgItemTextA(record->errorsWindow, IDC_ERRORS_TEXT, text, sizeof text);
+            SendMessageA(record->errorsWindow, WM_CLOSE, 0, 0);
+        }
+        return text;
+    }
+};
+
+/* A load of the address whose response holds the header lines. */
+struct Evaluated {
+    Request *request = REQ_New();
+    HttpLoad load = {};
+    Evaluated(const char *address, const char *headers)
+    {
+        request->address = URLREC_New(address);
+        load.request = request;
+        RecvBuffer *chain = NET_RecvBufNew(1);
+        size_t n = strlen(headers);
+        memcpy(chain->data, headers, n);
+        chain->end = chain->data + n;
+        load.responseMessage = HDR_ReadBlock(chain);
+        NET_RecvBufFree(chain);
+    }
+    ~Evaluated()
+    {
+        HDR_FreeMessage(load.responseMessage);
+        URLREC_Free(request->address);
+        REQ_Free(request);
+    }
+};
+
+TEST(HttpStatus, StatusLines)
+{
+    EXPECT_EQ(HTTP_ParseStatus("HTTP/1.0 404 Not Found"), 404);
+    EXPECT_EQ(HTTP_ParseStatus("http/1.1 200"), 200);
+    EXPECT_EQ(HTTP_ParseStatus("HTTP/1.0 abc"), 0);
+    EXPECT_EQ(HTTP_ParseStatus(0), 0);
+}
+
+TEST(HttpStatus, TableWithAndWithoutServerErrors)
+{
+    struct Case {
+        long status;
+        int result;       /* without Show Server Errors */
+        const char *shown;
+    } cases[] = {
+        {200, 0, ""},
+        {206, 0, ""},
+        {204, LOAD_DONE, "The link 'http://h/a' does not go anywhere.\r\n"},
+        {301, LOAD_MOVED, ""},
+        {304, LOAD_MOVED, ""},
+        {400, LOAD_DONE, "The server considered the request for 'http://h/a' an invalid request.\r\n"},
+        {401, LOAD_NEED_AUTH, ""},
+        {402, LOAD_NEED_PAYMENT, ""},
+        {403, LOAD_DONE, "You are not allowed to access 'http://h/a'.\r\n"},
+        {404, LOAD_DONE, "The server could not find 'http://h/a'.\r\n"},
+        {410, LOAD_DONE,
+         "The server sent an unexpected response to the program.  As a result, 'http://h/a' was not "
+         "loaded.\r\n"},
+        {503, LOAD_DONE,
+         "There was an internal server problem.  As a result, it could not send 'http://h/a'.\r\n"},
+        {999, LOAD_DONE,
+         "The server sent an unexpected response to the program.  As a result, 'http://h/a' was not "
+         "loaded.\r\n"},
+        {42, LOAD_DONE,
+         "The server sent an unexpected response to the program.  As a result, 'http://h/a' was not "
+         "loaded.\r\n"},
+    };
+    ShownWindow window;
+    ERRWIN_FlushPending(window.record);
+    window.Taken();
+    for (int show = 0; show <= 1; show++) {
+        gPrefs.Show_Server_Errors = show;
+        for (const Case &c : cases) {
+            Evaluated e("http://h/a#frag", "");
+            /* The requested address is named, not one a redirect made. */
+            URLREC_SetAddress(e.request->address, "http://elsewhere/");
+            int expected = show && c.result == LOAD_DONE ? 0 : c.result;
+            EXPECT_EQ(HTTP_MapStatus(window.record, c.status, &e.load), expected) << c.status;
+            EXPECT_EQ(e.load.moved, c.result == LOAD_MOVED) << c.status;
+            EXPECT_EQ(window.Taken(), show ? "" : c.shown) << c.status;
+        }
+    }
+    gPrefs.Show_Server_Errors = 0;
+}
+
+TEST(HttpHeaders, FieldsFillTheRequest)
+{
+    TEST_WarmAtoms();
+    Evaluated e("http://h/doc",
+                "Content-Type: TEXT/HTML; charset=ISO-8859-1; boundary=\"b;1\"\r\n"
+                "Content-Length: 1234xyz\r\n"
+                "Connection: keep-alive\r\n"
+                "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                "Expires: Sunday, 06-Nov-94 08:49:38 GMT\r\n"
+                "Content-Transfer-Encoding: 8bit\r\n"
+                "Location: http://other/place\r\n\r\n");
+    EXPECT_EQ(HTTP_ProcessHeaders(&e.load), ATOM_For("text/html"));
+    EXPECT_EQ(e.request->charset, ATOM_For("ISO-8859-1"));
+    EXPECT_EQ(e.request->boundary, ATOM_For("b;1"));
+    EXPECT_EQ(e.request->contentLength, 1234);
+    EXPECT_EQ(e.request->keptAlive, 1);
+    EXPECT_EQ(e.request->lastModified, 784111777ul);
+    EXPECT_EQ(e.request->expires, 784111778ul);
+    EXPECT_EQ(e.request->encoding, ATOM_For("8bit"));
+    /* A Location moves the address whatever the status. */
+    EXPECT_STREQ(e.request->address->currentAddress, "http://other/place");
+}
+
+TEST(HttpHeaders, MissingAndOddFields)
+{
+    TEST_WarmAtoms();
+    MIME_InitDefaults();
+    {
+        /* No type: the suffix decides; no charset parameter: the default. */
+        Evaluated e("http://h/picture.gif", "Content-Length: 99999999999999\r\n\r\n");
+        e.request->keptAlive = 1;
+        EXPECT_EQ(HTTP_ProcessHeaders(&e.load), ATOM_For("image/gif"));
+        EXPECT_EQ(e.request->keptAlive, 0);
+        EXPECT_GT(e.request->contentLength, 0);
+    }
+    {
+        Evaluated e("http://h/a.txt", "Content-Type: charset=x\r\nConnection: Keep-Alive, x\r\n\r\n");
+        EXPECT_EQ(HTTP_ProcessHeaders(&e.load), ATOM_For("text/plain"));
+        EXPECT_EQ(e.request->charset, ATOM_For("x"));
+        EXPECT_EQ(e.request->keptAlive, 0);
+    }
+    {
+        /* A relative Location is completed against the address. */
+        Evaluated e("http://h/dir/a.html", "Location: ../b.html\r\n\r\n");
+        HTTP_ProcessHeaders(&e.load);
+        EXPECT_STREQ(e.request->address->currentAddress, "http://h/b.html");
+    }
+}
+
+TEST(HttpHeaders, ProxiedTypesAreGuessedAgainFromTheSuffix)
+{
+    TEST_WarmAtoms();
+    MIME_InitDefaults();
+    struct Case {
+        int proxyKind;
+        const char *address, *type, *expected;
+    } cases[] = {
+        {PROXY_FTP, "ftp://h/pic.gif", "application/octet-stream", "image/gif"},
+        {PROXY_FTP, "ftp://h/page.html", "text/plain", "text/html"},
+        {PROXY_FTP, "ftp://h/file.unknownsuffix", "text/plain", "text/plain"},
+        {PROXY_FTP, "ftp://h/readme", "application/octet-stream", "application/octet-stream"},
+        {PROXY_NONE, "http://h/pic.gif", "text/plain", "text/plain"},
+        {PROXY_HTTP, "http://h/pic.gif", "image/jpeg", "image/jpeg"},
+    };
+    for (const Case &c : cases) {
+        std::string headers = std::string("Content-Type: ") + c.type + "\r\n\r\n";
+        Evaluated e(c.address, headers.c_str());
+        e.request->address->proxyKind = c.proxyKind;
+        EXPECT_EQ(HTTP_ProcessHeaders(&e.load), ATOM_For(c.expected)) << c.address;
+    }
+}
+
+TEST(HttpDates, ThreeFormsAndBadTexts)
+{
+    const unsigned long when = 784111777ul;  /* 1994-11-06 08:49:37 GMT */
+    EXPECT_EQ(HTTP_ParseDate("Sun, 06 Nov 1994 08:49:37 GMT"), when);
+    EXPECT_EQ(HTTP_ParseDate("Sunday, 06-Nov-94 08:49:37 GMT"), when);
+    EXPECT_EQ(HTTP_ParseDate("Sun Nov  6 08:49:37 1994"), when);
+    EXPECT_EQ(HTTP_ParseDate("sun, 6 NOV 1994 08:49:37 +0200"), when);
+    /* Two-digit years after 1999. */
+    EXPECT_EQ(HTTP_ParseDate("Thursday, 01-Jan-04 00:00:00 GMT"), 1072915200ul);
+    EXPECT_EQ(HTTP_ParseDate("Thu, 01 Jan 2004 00:00:00 GMT"), 1072915200ul);
+    const char *bad[] = {
+        "no digits at all", "", "Sun, 06 Foo 1994 08:49:37 GMT", "Sun, 06 Nov 1994",
+        "Sun, 06 Nov 1994 08:49", "Sun Nov  6 08:49:37", "Sun, 32 Nov 1994 08:49:37 GMT",
+        "Sun, 06 Nov 1969 08:49:37 GMT", "0", "Sun, 06 Nov 1994 25:49:37 GMT",
+    };
+    for (const char *text : bad)
+        EXPECT_EQ(HTTP_ParseDate(text), 0ul) << text;
+    EXPECT_EQ(HTTP_ParseDate(0), 0ul);
+    EXPECT_EQ(HTTP_MonthIndex("Dec"), 11);
+    EXPECT_EQ(HTTP_MonthIndex("jAnuary"), 0);
+    EXPECT_EQ(HTTP_MonthIndex("xyz"), -1);
+}
+
+TEST(HttpGuess, ResponsesWithoutStatusLine)
+{
+    TEST_WarmAtoms();
+    MIME_InitDefaults();
+    struct Case {
+        const char *address, *data, *type;
+    } cases[] = {
+        {"http://h/pic.gif", "GIF89a", "image/gif"},
+        {"http://h/readme", "some words", "text/plain"},
+        {"http://h/", "<html>", "text/html"},
+        {"http://h/x.unknownsuffix", "<html>ascii only", "text/html"},
+        {"http://h/x.unknownsuffix", "\x89PNG\r\n\x1a\n", "application/octet-stream"},
+    };
+    for (const Case &c : cases) {
+        Request *request = REQ_New();
+        RecvBuffer *first = NET_RecvBufNew(1);
+        size_t n = strlen(c.data);
+        memcpy(first->data, c.data, n);
+        first->end = first->data + n;
+        EXPECT_EQ(HTTP_GuessType(c.address, request, first), ATOM_For(c.type)) << c.address;
+        NET_RecvBufFree(first);
+        REQ_Free(request);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The web server of the network tests: a real nginx on 127.0.0.1, with its
+# configuration, document root, logs and pid file inside one directory of
+# the build tree.
+#   nginx.sh start <dir>   write the documents and the configuration, start
+#                          nginx on free ports, write them to <dir>/ports
+#   nginx.sh stop <dir>    stop it again
+# The HTTP server serves the documents, redirects, errors and a POST echo;
+# a few raw TCP servers answer every connection with one fixed reply and
+# close, standing in for servers that misbehave.
+set -euo pipefail
+# nginx outlives this script: it must not keep any pipe of the caller.
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+done
+cmd=${1:?start|stop}
+dir=$(realpath -m "${2:?directory}")
+NGINX=${NGINX:-/usr/sbin/nginx}
+MODULES=/usr/lib/nginx/modules
+
+stop_server() {
+    if [ -f "$dir/nginx.pid" ]; then
+        pid=$(cat "$dir/nginx.pid")
+        kill "$pid" >/dev/null 2>&1 || true
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" >/dev/null 2>&1 || true
+        rm -f "$dir/nginx.pid"
+    fi
+    rm -f "$dir/ports"
+}
+
+write_documents() {
+    local www="$dir/www"
+    rm -rf "$www"
+    mkdir -p "$www/dir"
+    printf '<html><head><title>Test page</title></head><body><p>Hello from the test server.</p></body></html>\n' >"$www/page.html"
+    printf 'Second page.\n' >"$www/other.html"
+    printf 'plain text\r\nline two\r\n' >"$www/plain.txt"
+    printf '<html><body>index</body></html>\n' >"$www/dir/index.html"
+    # A page larger than several receive buffers, with numbered lines.
+    : >"$www/big.html"
+    for i in $(seq 1 1500); do printf 'line %05d of the big page\n' "$i"; done >>"$www/big.html"
+    # A fixed date, so that tests can compare Last-Modified.
+    touch -d '1994-11-06 08:49:37 UTC' "$www/page.html"
+}
+
+write_config() {
+    local http=$1 raw=$2
+    cat >"$dir/nginx.conf" <<CONF
+load_module $MODULES/ngx_http_echo_module.so;
+load_module $MODULES/ngx_stream_module.so;
+daemon off;
+master_process off;
+worker_processes 1;
+pid $dir/nginx.pid;
+error_log $dir/error.log info;
+events { worker_connections 64; }
+http {
+    types { text/html html; text/plain txt; image/gif gif; }
+    default_type application/octet-stream;
+    client_body_temp_path $dir/tmp/body;
+    proxy_temp_path $dir/tmp/proxy;
+    fastcgi_temp_path $dir/tmp/fastcgi;
+    uwsgi_temp_path $dir/tmp/uwsgi;
+    scgi_temp_path $dir/tmp/scgi;
+    log_format tests '\$connection \$connection_requests "\$request" \$status';
+    access_log $dir/access.log tests;
+    keepalive_timeout 30;
+    server {
+        listen 127.0.0.1:$http;
+        server_name 127.0.0.1;
+        root $dir/www;
+        location = /moved { return 301 /page.html; }
+        location = /found { return 302 http://127.0.0.1:$http/other.html; }
+        location = /loop { return 302 http://127.0.0.1:$http/loop; }
+        location = /forbidden { return 403; }
+        location = /empty { return 204; }
+        location = /broken { return 500; }
+        location = /echo {
+            default_type text/plain;
+            echo_read_request_body;
+            echo -n "\$request_method \$content_type \$content_length [\$request_body]";
+        }
+        location = /headers {
+            default_type text/plain;
+            echo -n "ua=[\$http_user_agent] conn=[\$http_connection] ref=[\$http_referer] lang=[\$http_accept_language] host=[\$http_host]";
+        }
+    }
+}
+stream {
+    # Closes at once without a byte.
+    server { listen 127.0.0.1:$((raw)); return ""; }
+    # Announces more body than it sends, then closes.
+    server { listen 127.0.0.1:$((raw + 1)); return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5000\r\n\r\n<p>cut short"; }
+    # A status line without a status code.
+    server { listen 127.0.0.1:$((raw + 2)); return "HTTP/1.0 garbage\r\n\r\nnot a response"; }
+    # An answer without a status line, as the oldest servers give.
+    server { listen 127.0.0.1:$((raw + 3)); return "<html><body>old style</body></html>"; }
+    # A status line and then the connection ends inside the header block.
+    server { listen 127.0.0.1:$((raw + 4)); return "HTTP/1.0 200 OK\r\nContent-Ty"; }
+}
+CONF
+}
+
+# Whether something answers on the port.
+listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+case "$cmd" in
+start)
+    stop_server
+    mkdir -p "$dir/tmp"
+    write_documents
+    for attempt in $(seq 20); do
+        http=$((20000 + (RANDOM * 7 + attempt * 131) % 40000))
+        raw=$((http + 1))
+        busy=0
+        for p in $(seq "$http" $((raw + 4))); do
+            if listening "$p"; then busy=1; fi
+        done
+        [ $busy = 0 ] || continue
+        write_config "$http" "$raw"
+        : >"$dir/access.log"
+        "$NGINX" -p "$dir" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            listening "$http" && listening $((raw + 4)) && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && listening "$http"; then
+            echo "$pid" >"$dir/nginx.pid"
+            printf 'http=%s\nraw=%s\n' "$http" "$raw" >"$dir/ports"
+            echo "nginx on 127.0.0.1:$http (raw servers from $raw), in $dir"
+            exit 0
+        fi
+        kill "$pid" >/dev/null 2>&1 || true
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "nginx could not be started (see $dir/nginx.log and $dir/error.log)" >&2
+    exit 1
+    ;;
+stop)
+    stop_server
+    ;;
+*)
+    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+esac
