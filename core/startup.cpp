@@ -33,6 +33,7 @@
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/socklib.h"
+#include "net/spm.h"
 #include "shell/buttonbar.h"
 #include "shell/ddeserver.h"
 #include "shell/frame.h"
@@ -203,7 +204,9 @@ int APP_InitNetworkAndFiles(void)
 
 static void Step_SPM(void)
 {
-    /* the security modules' schemes, then the modules: none are loaded */
+    /* the security modules' schemes, then the modules */
+    SPM_FreeSchemes();
+    SPM_UnloadAll(0);
 }
 
 static void Step_HotlistAndHistory(void)
@@ -352,7 +355,7 @@ int APP_Run(HINSTANCE instance, HINSTANCE previous, const char *commandLine)
     PREF_SetDefaults();
     PREF_ReadIni();
     CheckWin32s();
-    /* the security modules are loaded here once they exist */
+    SPM_LoadAll(0);
     if (!gInitialURL[0])
         PREF_GetHomePageURL(gInitialURL);
     else

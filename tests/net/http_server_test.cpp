@@ -12,13 +12,16 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
+#include "core/modallock.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "net/converter.h"
+#include "net/httpmsg.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/response.h"
+#include "net/spm.h"
 #include "net_fixture.h"
 #include "sock_fixture.h"
 
@@ -353,6 +356,152 @@ TEST_F(HttpServer, ACancelledTransferAbortsItsStream)
     EXPECT_EQ(ALLOC_Live(), 0);
     EXPECT_EQ(ALLOC_DoubleFrees(), 0);
     ALLOC_Stop();
+}
+
+/* A security module built into the test: it claims "WWW-Authenticate:
+ * Test ..." and answers as the test sets it. */
+struct TestModule {
+    uint32_t preprocessFirst = SPM_ANS_NONE;  /* answer to the first offer */
+    uint32_t preprocessDialog = SPM_ANS_NONE; /* answer inside the modal call */
+    const char *retargetTo = 0;               /* inside the modal call */
+    uint32_t response = SPM_ANS_NONE;         /* answer to a 401 */
+    const char *authorization = 0;            /* header of a replacement */
+    int listed = 0, preprocessed = 0, dialogs = 0, responses = 0;
+};
+TestModule gModule;
+SpmInfo gModuleInfo;
+SpmModule gModuleRecord = {0, &gModuleInfo, 0, SPM_FIRST_MENU_ID};
+
+/* A copy of a request message, as a module builds one with the host's
+ * allocator, with an Authorization header added. */
+HttpMessage *CopyWithAuthorization(const HttpMessage *request, const char *authorization)
+{
+    HttpMessage *copy = HDR_NewMessage();
+    HDR_SetRequestLine(copy, request->method, request->uri, request->version);
+    HDR_SetHost(copy, request->host);
+    copy->proxyKind = request->proxyKind;
+    for (HeaderField *f = request->firstHeader; f; f = f->next)
+        HDR_AddField(copy, f->name, f->value);
+    HDR_AddField(copy, "Authorization", authorization);
+    return copy;
+}
+
+uint32_t TestDispatch(uint32_t code, SpmHostCallbackFn host, SpmCallContext *context, SpmInfo *,
+                      void *arguments)
+{
+    void **args = (void **)arguments;
+    switch (code) {
+    case SPM_LIST_ABILITIES:
+        gModule.listed++;
+        return SPM_ANS_NONE;
+    case SPM_PREPROCESS:
+        if ((intptr_t)args[2]) {
+            gModule.preprocessed++;
+            return gModule.preprocessFirst;
+        }
+        gModule.dialogs++;
+        if (gModule.retargetTo) {
+            SpmRetarget retarget = {gModule.retargetTo, (HttpMessage *)args[0]};
+            host(context, SPM_HOST_SET_HEADERS, &retarget, 0);
+        }
+        return gModule.preprocessDialog;
+    case SPM_SERVER_RESPONSE:
+        gModule.responses++;
+        if (gModule.response == SPM_ANS_REPLACE)
+            *(HttpMessage **)args[3] = CopyWithAuthorization((HttpMessage *)args[1],
+                                                             gModule.authorization);
+        return gModule.response;
+    }
+    return SPM_ANS_NOT_HANDLED;
+}
+
+struct HttpModules : HttpServer {
+    void SetUp() override
+    {
+        HttpServer::SetUp();
+        LOCK_Init(&gModalLock);
+        gModule = TestModule();
+        gModuleInfo = SpmInfo();
+        strcpy(gModuleInfo.name, "TestModule");
+        gModuleInfo.dispatch = TestDispatch;
+        gSpmModules = &gModuleRecord;
+        SPM_AddScheme(&gModuleInfo, "WWW-Authenticate", "test");
+    }
+    void TearDown() override
+    {
+        gSpmModules = 0;
+        SPM_FreeSchemes();
+        HttpServer::TearDown();
+    }
+    int Requests(const char *requestLine)
+    {
+        std::string entry = LogEntry(requestLine);
+        return atoi(entry.c_str() + entry.find(' ') + 1);
+    }
+};
+
+TEST_F(HttpServer, AuthenticationWithoutAModuleShowsTheServersPage)
+{
+    EXPECT_EQ(Load(Url("/private?none")), LOAD_DONE);
+    EXPECT_EQ(window.jobError, -16);
+    EXPECT_NE(std::string(TEST_Recorded()).find("401"), std::string::npos);
+    EXPECT_EQ(gStreamRecord.frees, 1);
+}
+
+TEST_F(HttpModules, AModuleAnswersAnAuthenticationRequest)
+{
+    gModule.response = SPM_ANS_REPLACE;
+    gModule.authorization = "Test good";
+    EXPECT_EQ(Load(Url("/private?replace")), LOAD_DONE);
+    EXPECT_STREQ(TEST_Recorded(), "welcome");
+    EXPECT_EQ(gModule.listed, 1);
+    EXPECT_EQ(gModule.preprocessed, 1);
+    EXPECT_EQ(gModule.responses, 1);
+    EXPECT_EQ(window.jobError, 0);
+}
+
+TEST_F(HttpModules, AFourth401EndsTheAttempts)
+{
+    ALLOC_Start();
+    gModule.response = SPM_ANS_RESEND;
+    EXPECT_EQ(Load(Url("/private?resend")), LOAD_DONE);
+    EXPECT_EQ(gModule.responses, 3);
+    EXPECT_EQ(window.jobError, -16);  /* the too-many-attempts message */
+    EXPECT_NE(std::string(TEST_Recorded()).find("401"), std::string::npos);
+    Drop();
+    WIN_CloseCachedConnection(&window.connection);
+    EXPECT_EQ(ALLOC_Live(), 0);
+    ALLOC_Stop();
+    /* The first request and three sent again, each on a new connection. */
+    EXPECT_EQ(Requests("GET /private?resend HTTP/1.0"), 1);
+    std::string log = ReadFile(ServerFile("access.log"));
+    int sent = 0;
+    for (size_t at = 0; (at = log.find("/private?resend ", at)) != std::string::npos; at++)
+        sent++;
+    EXPECT_EQ(sent, 4);
+}
+
+TEST_F(HttpModules, ADialogBeforeTheRequestMaySendItElsewhere)
+{
+    gModule.preprocessFirst = SPM_ANS_NEED_DIALOG;
+    Make(Url("/page.html?dialog"));
+    std::string target = Url("/other.html?retargeted");
+    gModule.retargetTo = target.c_str();
+    ASSERT_TRUE(Run(ACC_Dispatch_Async));
+    EXPECT_EQ(result, LOAD_DONE);
+    EXPECT_EQ(gModule.dialogs, 1);
+    EXPECT_STREQ(TEST_Recorded(), "Second page.\n");
+    EXPECT_EQ(std::string(request->address->currentAddress), target);
+    EXPECT_EQ(Requests("GET /other.html?retargeted HTTP/1.0"), 1);
+}
+
+TEST_F(HttpModules, AnEnvelopedRequestIsNotSent)
+{
+    gModule.preprocessFirst = SPM_ANS_ENVELOPE;
+    EXPECT_EQ(Load(Url("/page.html?enveloped")), LOAD_NOT_STARTED);
+    EXPECT_EQ(window.jobError, -16);
+    EXPECT_EQ(gStreamRecord.made, 0);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
 }
 
 }  // namespace

@@ -19,12 +19,17 @@ dir=$(realpath -m "${2:?directory}")
 NGINX=${NGINX:-/usr/sbin/nginx}
 MODULES=/usr/lib/nginx/modules
 
+# Whether the process runs (an ended one waiting to be reaped does not).
+running() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
 stop_server() {
     if [ -f "$dir/nginx.pid" ]; then
         pid=$(cat "$dir/nginx.pid")
         kill "$pid" >/dev/null 2>&1 || true
         for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
+            running "$pid" || break
             sleep 0.1
         done
         kill -9 "$pid" >/dev/null 2>&1 || true
@@ -80,6 +85,12 @@ http {
         location = /forbidden { return 403; }
         location = /empty { return 204; }
         location = /broken { return 500; }
+        location = /private {
+            default_type text/plain;
+            if (\$http_authorization = "Test good") { return 200 "welcome"; }
+            add_header WWW-Authenticate "Test realm=tests" always;
+            return 401;
+        }
         location = /echo {
             default_type text/plain;
             echo_read_request_body;
