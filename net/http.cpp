@@ -227,11 +227,7 @@ void HTTP_CloseConnection(CachedConnection *connection)
 {
     if (!connection)
         return;
-    connection->address = 0;
-    if (connection->socket != INVALID_SOCKET && connection->socket != 0)
-        NET_Close(connection->socket);
-    connection->socket = INVALID_SOCKET;
-    connection->kind = CONN_NONE;
+    NET_CloseKeptConnection(connection);
     connection->port = 0;
     NET_RecvBufFreeChain(connection->recvBuffer);
     connection->recvBuffer = 0;
@@ -347,99 +343,70 @@ static int HTTP_Abort(WindowRecord *window, HttpLoad *load)
 
 /* Modal calls to a module */
 
-struct PreprocessCallArgs {
+/* What a modal call hands its function: the module's second call, for
+ * the request before it is sent or for a response (with a header). */
+struct ModuleCallArgs {
     int *answer;
     SpmCallContext context;
     WindowRecord *window;
     Request *request;
     SpmInfo *module;
-    HttpMessage *requestMessage;
-    HttpMessage **replacement;
-};
-
-struct ResponseCallArgs {
-    int *answer;
-    SpmCallContext context;
-    WindowRecord *window;
-    Request *request;
-    SpmInfo *module;
-    HeaderField *header;
+    HeaderField *header;            /* null: the call is for the request */
     HttpMessage *requestMessage;
     HttpMessage *responseMessage;
     HttpMessage **replacement;
 };
 
-struct PreprocessCall {
+struct ModuleCall {
     ModalCall call;
-    PreprocessCallArgs args;
-};
-
-struct ResponseCall {
-    ModalCall call;
-    ResponseCallArgs args;
+    ModuleCallArgs args;
 };
 
 /* The second offer, with the flag 0, so that the module may show its
  * dialogs while every window is disabled. */
-static void PreprocessInDialog(void *argument)
+static void ModuleCallInDialog(void *argument)
 {
-    PreprocessCallArgs *args = (PreprocessCallArgs *)argument;
+    ModuleCallArgs *args = (ModuleCallArgs *)argument;
     args->context.window = args->window;
     args->context.request = args->request;
     *args->replacement = 0;
-    *args->answer = (int)SPM_SendPreprocess(&args->context, args->module, args->requestMessage,
-                                            args->replacement, 0);
+    if (args->header)
+        *args->answer = (int)SPM_SendServerResponse(&args->context, args->module, args->header,
+                                                    args->requestMessage, args->responseMessage,
+                                                    args->replacement, 0);
+    else
+        *args->answer = (int)SPM_SendPreprocess(&args->context, args->module,
+                                                args->requestMessage, args->replacement, 0);
 }
 
-static void ResponseInDialog(void *argument)
+/* Pushes the modal call of the module for the request, or with a header
+ * for the response; 1 when it was pushed. */
+static int StartModuleCall(WindowRecord *window, HttpLoad *load, HeaderField *header)
 {
-    ResponseCallArgs *args = (ResponseCallArgs *)argument;
-    args->context.window = args->window;
-    args->context.request = args->request;
-    *args->replacement = 0;
-    *args->answer = (int)SPM_SendServerResponse(&args->context, args->module, args->header,
-                                                args->requestMessage, args->responseMessage,
-                                                args->replacement, 0);
-}
-
-/* 1 when the modal call was pushed. */
-static int StartPreprocessCall(WindowRecord *window, HttpLoad *load)
-{
-    PreprocessCall *block = (PreprocessCall *)calloc(1, sizeof(PreprocessCall));
+    ModuleCall *block = (ModuleCall *)calloc(1, sizeof(ModuleCall));
     if (!block)
         return 0;
     HDR_FreeMessage(load->replacement);
     load->replacement = 0;
     load->dialogResult = 0;
     block->call.result = &load->dialogResult;
-    block->call.function = PreprocessInDialog;
+    block->call.function = ModuleCallInDialog;
     block->call.argument = &block->args;
-    block->call.message = "Preprocessing Client Request";
-    block->args = {&load->answer, {0, 0}, window, load->request, load->module,
-                   load->requestMessage, &load->replacement};
-    ASYNC_DoCall(HIDDEN_ModalCallStep, block);
-    return 1;
-}
-
-static int StartResponseCall(WindowRecord *window, HttpLoad *load)
-{
-    ResponseCall *block = (ResponseCall *)calloc(1, sizeof(ResponseCall));
-    if (!block)
-        return 0;
-    HDR_FreeMessage(load->replacement);
-    load->replacement = 0;
-    load->dialogResult = 0;
-    block->call.result = &load->dialogResult;
-    block->call.function = ResponseInDialog;
-    block->call.argument = &block->args;
-    block->call.message = "Processing Server Response";
-    block->args = {&load->answer,          {0, 0},
-                   window,                 load->request,
-                   load->module,           load->moduleHeader,
-                   load->requestMessage,   load->responseMessage,
+    block->call.message = header ? "Processing Server Response" : "Preprocessing Client Request";
+    block->args = {&load->answer,        {0, 0},
+                   window,               load->request,
+                   load->module,         header,
+                   load->requestMessage, header ? load->responseMessage : 0,
                    &load->replacement};
     ASYNC_DoCall(HIDDEN_ModalCallStep, block);
     return 1;
+}
+
+/* After a modal call: one that did not run gave no answer of its own. */
+static void TakeDialogAnswer(HttpLoad *load)
+{
+    if (load->dialogResult != 1)
+        load->answer = SPM_ANS_DIALOG_FAILED;
 }
 
 /* Reports a module's request that this copy cannot carry out: the text of
@@ -522,15 +489,14 @@ static int HTTP_Start(WindowRecord *window, void **params)
     SPM_ListAbilitiesAll(&load->callContext, load->requestMessage);
     load->answer = (int)SPM_PreprocessAll(&load->callContext, load->requestMessage,
                                           &load->replacement, &load->module);
-    if (load->answer == SPM_ANS_NEED_DIALOG && StartPreprocessCall(window, load))
+    if (load->answer == SPM_ANS_NEED_DIALOG && StartModuleCall(window, load, 0))
         return STATE_AFTER_PREPROCESS;
     return HTTP_StartLookup(window, load);
 }
 
 static int HTTP_AfterPreprocess(WindowRecord *window, HttpLoad *load)
 {
-    if (load->dialogResult != 1)
-        load->answer = SPM_ANS_DIALOG_FAILED;
+    TakeDialogAnswer(load);
     return HTTP_StartLookup(window, load);
 }
 
@@ -748,8 +714,7 @@ static int HTTP_AfterServerResponse(WindowRecord *window, HttpLoad *load)
 
 static int HTTP_AfterResponseCall(WindowRecord *window, HttpLoad *load)
 {
-    if (load->dialogResult != 1)
-        load->answer = SPM_ANS_DIALOG_FAILED;
+    TakeDialogAnswer(load);
     return HTTP_AfterServerResponse(window, load);
 }
 
@@ -767,7 +732,7 @@ static int HTTP_Authenticate(WindowRecord *window, HttpLoad *load)
     load->answer = (int)SPM_SendServerResponse(&load->callContext, load->module,
                                                load->moduleHeader, load->requestMessage,
                                                load->responseMessage, &load->replacement, 1);
-    if (load->answer == SPM_ANS_NEED_DIALOG && StartResponseCall(window, load))
+    if (load->answer == SPM_ANS_NEED_DIALOG && StartModuleCall(window, load, load->moduleHeader))
         return STATE_AFTER_RESPONSE_CALL;
     return HTTP_AfterServerResponse(window, load);
 }

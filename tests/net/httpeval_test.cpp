@@ -59,12 +59,9 @@ struct Evaluated {
     {
         request->address = URLREC_New(address);
         load.request = request;
-        RecvBuffer *chain = NET_RecvBufNew(1);
-        size_t n = strlen(headers);
-        memcpy(chain->data, headers, n);
-        chain->end = chain->data + n;
+        RecvBuffer *chain = TEST_Chain({headers});
         load.responseMessage = HDR_ReadBlock(chain);
-        NET_RecvBufFree(chain);
+        NET_RecvBufFreeChain(chain);
     }
     ~Evaluated()
     {
@@ -239,10 +236,7 @@ TEST(HttpGuess, ResponsesWithoutStatusLine)
     };
     for (const Case &c : cases) {
         Request *request = REQ_New();
-        RecvBuffer *first = NET_RecvBufNew(1);
-        size_t n = strlen(c.data);
-        memcpy(first->data, c.data, n);
-        first->end = first->data + n;
+        RecvBuffer *first = TEST_Chain({c.data});
         EXPECT_EQ(HTTP_GuessType(c.address, request, first), ATOM_For(c.type)) << c.address;
         NET_RecvBufFree(first);
         REQ_Free(request);

@@ -15,20 +15,6 @@
 
 namespace {
 
-/* One buffer per text. */
-RecvBuffer *Chain(const std::vector<std::string> &texts)
-{
-    RecvBuffer *first = 0, **link = &first;
-    for (const std::string &text : texts) {
-        RecvBuffer *buffer = NET_RecvBufNew(7);
-        memcpy(buffer->data, text.data(), text.size());
-        buffer->end = buffer->data + text.size();
-        *link = buffer;
-        link = &buffer->next;
-    }
-    return first;
-}
-
 /* "name=value|name=value" of a message's fields. */
 std::string Fields(const HttpMessage *message)
 {
@@ -99,7 +85,7 @@ TEST(HeaderBlock, ReadTable)
     };
     ALLOC_Start();
     for (const Case &c : cases) {
-        RecvBuffer *chain = Chain(c.chunks);
+        RecvBuffer *chain = TEST_Chain(c.chunks);
         HttpMessage *message = HDR_ReadBlock(chain);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(Fields(message), c.fields) << c.chunks[0];
@@ -116,7 +102,7 @@ TEST(HeaderBlock, ReadTable)
 
 TEST(HeaderBlock, FindIgnoresCase)
 {
-    RecvBuffer *chain = Chain({"content-TYPE: a/b\r\nContent-Type: c/d\r\n\r\n"});
+    RecvBuffer *chain = TEST_Chain({"content-TYPE: a/b\r\nContent-Type: c/d\r\n\r\n"});
     HttpMessage *message = HDR_ReadBlock(chain);
     HeaderField *found = HDR_Find(message, "Content-Type");
     ASSERT_NE(found, nullptr);
@@ -280,7 +266,7 @@ TEST(MessageRecords, LowMemoryFreesWhatWasBuilt)
     failures = 0;
     WindowRecord *job = RunInJob([] {
         for (int skip = 0; skip < 40; skip++) {
-            RecvBuffer *chain = Chain({"A: 1\r\nContent-Type: text/html; charset=x; q=\"1\"\r\n\r\n"});
+            RecvBuffer *chain = TEST_Chain({"A: 1\r\nContent-Type: text/html; charset=x; q=\"1\"\r\n\r\n"});
             ALLOC_Start();
             ALLOC_FailAfter(skip, 1);
             HttpMessage *message = HDR_ReadBlock(chain);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/window.h"
+#include "net/recvbuf.h"
 #include "net/response.h"
 
 /* The job window */
@@ -27,6 +28,19 @@ void TEST_WarmAtoms(void)
     };
     for (const char *name : names)
         ATOM_For(name);
+}
+
+RecvBuffer *TEST_Chain(const std::vector<std::string> &texts)
+{
+    RecvBuffer *first = 0, **link = &first;
+    for (const std::string &text : texts) {
+        RecvBuffer *buffer = NET_RecvBufNew(7);
+        memcpy(buffer->data, text.data(), text.size());
+        buffer->end = buffer->data + text.size();
+        *link = buffer;
+        link = &buffer->next;
+    }
+    return first;
 }
 
 int TEST_RunThread(AsyncStateFn fn, void *params, WindowRecord *window, int maxSlices)

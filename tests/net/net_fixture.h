@@ -4,10 +4,14 @@
 #ifndef TESTS_NET_NET_FIXTURE_H
 #define TESTS_NET_NET_FIXTURE_H
 
+#include <string>
+#include <vector>
+
 #include "core/async.h"
 #include "net/atom.h"
 #include "net/stream.h"
 
+struct RecvBuffer;
 struct Request;
 struct WindowRecord;
 
@@ -18,6 +22,10 @@ WindowRecord *TEST_JobWindow(void);
 /* Interns the atoms the network code and these tests use, so that the atom
  * table's own allocations are made before allocations are counted. */
 void TEST_WarmAtoms(void);
+
+/* A chain of receive buffers holding the texts, one buffer each; freed
+ * with NET_RecvBufFreeChain. */
+RecvBuffer *TEST_Chain(const std::vector<std::string> &texts);
 
 /* Starts a thread and runs slices until it has ended; the number of slices,
  * or -1 when it was still running after maxSlices (it is then left). */

@@ -8,20 +8,7 @@
 
 #include "alloc_counter.h"
 #include "net/recvbuf.h"
-
-/* A chain of buffers holding the given texts, one per buffer. */
-static RecvBuffer *Chain(const std::vector<std::string> &texts)
-{
-    RecvBuffer *first = 0, **link = &first;
-    for (const std::string &text : texts) {
-        RecvBuffer *buffer = NET_RecvBufNew(7);
-        memcpy(buffer->data, text.data(), text.size());
-        buffer->end = buffer->data + text.size();
-        *link = buffer;
-        link = &buffer->next;
-    }
-    return first;
-}
+#include "net_fixture.h"
 
 /* Reads lines until the data ends; "<null>" marks a null line. */
 static std::vector<std::string> Lines(RecvBuffer *buffer, int join, int max = 10)
@@ -43,7 +30,7 @@ TEST(LineReader, LinesAcrossBuffers)
     std::vector<std::string> lines;
     lines.reserve(8);
     ALLOC_Start();
-    RecvBuffer *chain = Chain({"first\r\nsec", "ond\nthi", "rd\r", "\nlast"});
+    RecvBuffer *chain = TEST_Chain({"first\r\nsec", "ond\nthi", "rd\r", "\nlast"});
     for (char *line; (line = NET_ReadLine(chain, 0)) != nullptr; free(line))
         lines.push_back(line);
     NET_RecvBufFreeChain(chain);
@@ -55,7 +42,7 @@ TEST(LineReader, LinesAcrossBuffers)
 
 TEST(LineReader, CarriageReturnsInsideALineStay)
 {
-    RecvBuffer *chain = Chain({"a\rb\r\r\n\n"});
+    RecvBuffer *chain = TEST_Chain({"a\rb\r\r\n\n"});
     std::vector<std::string> expected = {"a\rb\r", ""};
     EXPECT_EQ(Lines(chain, 0), expected);
     NET_RecvBufFreeChain(chain);
@@ -64,7 +51,7 @@ TEST(LineReader, CarriageReturnsInsideALineStay)
 TEST(LineReader, ANulByteEndsWithNone)
 {
     std::string data("ab\0cd\nnext\n", 11);
-    RecvBuffer *chain = Chain({data});
+    RecvBuffer *chain = TEST_Chain({data});
     EXPECT_EQ(NET_ReadLine(chain, 0), nullptr);
     NET_RecvBufFreeChain(chain);
 }
@@ -72,7 +59,7 @@ TEST(LineReader, ANulByteEndsWithNone)
 TEST(LineReader, ContinuationLinesAreJoined)
 {
     RecvBuffer *chain =
-        Chain({"Subject: one\r\n\ttwo\r\n", " three\r\nNext: x\r\n\r\nbody"});
+        TEST_Chain({"Subject: one\r\n\ttwo\r\n", " three\r\nNext: x\r\n\r\nbody"});
     std::vector<std::string> expected = {"Subject: one\ttwo three", "Next: x", ""};
     EXPECT_EQ(Lines(chain, 1, 3), expected);
     char *rest = NET_ReadLine(chain, 0);
@@ -81,7 +68,7 @@ TEST(LineReader, ContinuationLinesAreJoined)
     NET_RecvBufFreeChain(chain);
 
     /* Without joining the continuation is a line of its own. */
-    chain = Chain({"A: 1\n b\n"});
+    chain = TEST_Chain({"A: 1\n b\n"});
     std::vector<std::string> separate = {"A: 1", " b"};
     EXPECT_EQ(Lines(chain, 0), separate);
     NET_RecvBufFreeChain(chain);
@@ -103,7 +90,7 @@ TEST(StatusLine, RecognisedOnlyWithVersionAndNumber)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data);
-        RecvBuffer *chain = Chain({c.data});
+        RecvBuffer *chain = TEST_Chain({c.data});
         char *line = NET_ReadStatusLine(chain);
         if (c.line) {
             EXPECT_STREQ(line, c.line);
@@ -116,26 +103,26 @@ TEST(StatusLine, RecognisedOnlyWithVersionAndNumber)
     }
 
     /* The first 20 bytes may span buffers; a long first word is bounded. */
-    RecvBuffer *chain = Chain({"HTT", "P/1.0 3", "02 Moved\r\n"});
+    RecvBuffer *chain = TEST_Chain({"HTT", "P/1.0 3", "02 Moved\r\n"});
     char *line = NET_ReadStatusLine(chain);
     EXPECT_STREQ(line, "HTTP/1.0 302 Moved");
     free(line);
     NET_RecvBufFreeChain(chain);
 
     std::string longWord = "HTTP/" + std::string(4000, 'x') + " 200\r\n";
-    chain = Chain({longWord});
+    chain = TEST_Chain({longWord});
     EXPECT_EQ(NET_ReadStatusLine(chain), nullptr);
     NET_RecvBufFreeChain(chain);
 }
 
 TEST(RecvBuffers, LooksBinaryAndNext)
 {
-    RecvBuffer *chain = Chain({"GIF89a\x80\x01", "next"});
+    RecvBuffer *chain = TEST_Chain({"GIF89a\x80\x01", "next"});
     EXPECT_EQ(NET_LooksBinary(chain), 1);
     std::string text(19, 'a');
-    RecvBuffer *plain = Chain({text + "\xff"});
+    RecvBuffer *plain = TEST_Chain({text + "\xff"});
     EXPECT_EQ(NET_LooksBinary(plain), 1);
-    RecvBuffer *late = Chain({std::string(20, 'a') + "\xff"});
+    RecvBuffer *late = TEST_Chain({std::string(20, 'a') + "\xff"});
     EXPECT_EQ(NET_LooksBinary(late), 0);
 
     chain->read = chain->end;
