@@ -6,15 +6,11 @@
 
 #include "core/document.h"
 #include "document/element.h"
+#include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
 #include "document/tables.h"
 #include "document/tablelayout.h"
-
-static int IsControl(int kind)
-{
-    return (kind >= ELEM_INPUT_TEXT && kind <= ELEM_TEXTAREA) || kind == ELEM_SELECT_MULTI;
-}
 
 static int IsImage(int kind)
 {
@@ -33,7 +29,7 @@ static int AlignsVertically(const DocElement *e)
 {
     if (IsImage(e->kind))
         return IsInlineImage(e);
-    return e->kind == ELEM_TEXT || e->kind == ELEM_KIND_28 || IsControl(e->kind);
+    return e->kind == ELEM_TEXT || e->kind == ELEM_KIND_28 || LAY_IsFormField(e->kind);
 }
 
 /* Elements that horizontal alignment measures and moves. */
@@ -42,7 +38,7 @@ static int AlignsHorizontally(const DocElement *e)
     if (IsImage(e->kind))
         return IsInlineImage(e);
     return e->kind == ELEM_TEXT || e->kind == ELEM_RULE || e->kind == ELEM_KIND_28 ||
-           IsControl(e->kind);
+           LAY_IsFormField(e->kind);
 }
 
 static void MoveRect(RECT *r, int dx, int dy)
@@ -91,7 +87,7 @@ void LAY_AlignVertically(Document *d, LayoutState *s)
         DocElement *e = &d->elements[i];
         if (!AlignsVertically(e) || e->align < ALIGN_TOP || e->align > ALIGN_BOTTOM)
             continue;
-        int extra = IsControl(e->kind) ? gap : 0;
+        int extra = LAY_IsFormField(e->kind) ? gap : 0;
         if (e->align == ALIGN_TOP) {
             MoveRect(&e->rect, 0, boxTop - e->rect.top);
             if (e->rect.top < top)

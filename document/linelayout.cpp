@@ -72,6 +72,11 @@ int LAY_GrowLines(Document *d)
 
 /* ---- the walk of one line ---- */
 
+int LAY_IsFormField(int kind)
+{
+    return (kind >= ELEM_INPUT_TEXT && kind <= ELEM_TEXTAREA) || kind == ELEM_SELECT_MULTI;
+}
+
 /* What one line's walk reads of the style sheet, at the document's
  * resolution. */
 struct WalkMetrics {
@@ -370,6 +375,10 @@ static void LayoutOne(Document *d, LayoutState *s, LineWalk *w, const WalkMetric
 {
     int index = w->current;
     DocElement *e = &d->elements[index];
+    if (LAY_IsFormField(e->kind)) {
+        LayoutControl(d, s, w, m);
+        return;
+    }
     switch (e->kind) {
     case ELEM_TEXT:
         if (StyleWraps(d, index)) {
@@ -431,18 +440,6 @@ static void LayoutOne(Document *d, LayoutState *s, LineWalk *w, const WalkMetric
     case ELEM_TAB:
         w->x = NextStop(w->x0, w->x, m->tabWidth);
         w->placed++;
-        break;
-    case ELEM_INPUT_TEXT:
-    case ELEM_INPUT_PASSWORD:
-    case ELEM_INPUT_CHECKBOX:
-    case ELEM_INPUT_RADIO:
-    case ELEM_INPUT_SUBMIT:
-    case ELEM_INPUT_RESET:
-    case ELEM_SELECT_COMBO:
-    case ELEM_SELECT_LIST:
-    case ELEM_TEXTAREA:
-    case ELEM_SELECT_MULTI:
-        LayoutControl(d, s, w, m);
         break;
     case ELEM_CENTER_BEGIN:
     case ELEM_RIGHT_BEGIN:

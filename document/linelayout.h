@@ -43,6 +43,10 @@ struct LineLoop {
     int linesLaid;             /* out: lines laid out by this run */
 };
 
+/* 1 for the form-field kinds that have control windows (text, password,
+ * check box, radio, submit, reset, the lists and the text area). */
+int LAY_IsFormField(int kind);
+
 /* Lays out one line starting with state->firstElement at x0 and
  * state->lineTop; 1 when the line needs LAY_AlignVertically (an image or
  * control was placed, or runs of different baselines share it), else 0. */

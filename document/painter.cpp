@@ -17,6 +17,7 @@
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/layout.h"
+#include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/tablelayout.h"
 #include "document/textpool.h"
@@ -470,20 +471,9 @@ static void DrawElement(WindowRecord *w, HDC dc, Document *d, int index, int dra
             }
         }
         break;
-    case ELEM_INPUT_TEXT:
-    case ELEM_INPUT_PASSWORD:
-    case ELEM_INPUT_CHECKBOX:
-    case ELEM_INPUT_RADIO:
-    case ELEM_INPUT_SUBMIT:
-    case ELEM_INPUT_RESET:
-    case ELEM_SELECT_COMBO:
-    case ELEM_SELECT_LIST:
-    case ELEM_TEXTAREA:
-    case ELEM_SELECT_MULTI:
-        if (drawFields)
-            DrawFieldPicture(w, dc, e);
-        break;
     default:
+        if (drawFields && LAY_IsFormField(e->kind))
+            DrawFieldPicture(w, dc, e);
         break;
     }
 }

@@ -63,10 +63,7 @@ static void PlaceFormControls(WindowRecord *window)
     int guard = d->elementCount;
     for (int i = 0; i >= 0 && i < d->elementCount && guard-- > 0; i = d->elements[i].next) {
         const DocElement *e = &d->elements[i];
-        int kind = e->kind;
-        if (!((kind >= ELEM_INPUT_TEXT && kind <= ELEM_TEXTAREA) || kind == ELEM_SELECT_MULTI))
-            continue;
-        if (!e->control || !e->control->controlWindow)
+        if (!LAY_IsFormField(e->kind) || !e->control || !e->control->controlWindow)
             continue;
         RECT r;
         GetWindowRect(e->control->controlWindow, &r);

@@ -73,9 +73,7 @@ TEST(Align, ImagesSitOnTheLineAndAMiddleImageAloneStaysAtTheTop)
     EXPECT_EQ(20, i.top);
     EXPECT_EQ(d->elements[text].baseline, d->elements[more].baseline);
     EXPECT_EQ(i.bottom, d->lines[LineOf(d, image)].bottom);
-    int second = d->elements[image].next;
-    while (d->elements[second].kind != ELEM_IMAGE)
-        second = d->elements[second].next;
+    int second = NextElement(d, image, ELEM_IMAGE);
     const RECT &s = d->elements[second].rect;
     EXPECT_EQ(d->lines[LineOf(d, second)].top, s.top);
     EXPECT_EQ(30, s.bottom - s.top);

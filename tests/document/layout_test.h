@@ -55,6 +55,15 @@ int RunTextWidth(Document *document, int element, const char *text);
 // when null); -1 when none.
 int FindElement(Document *document, int kind, const char *text = 0);
 
+// The first element of the kind after the element along the chain; -1
+// when none.
+int NextElement(Document *document, int after, int kind);
+
+// The lines broken inside a run (their last run's successor is its split
+// tail) whose last run ends past right: none when the text wrapped at the
+// width.
+int LinesBrokenPast(Document *document, int right);
+
 // Makes the style sheet and font cache the layout measures with.
 void EnsureLayoutGlobals();
 

@@ -123,10 +123,7 @@ TEST(WindowLayout, ANewWidthLaysEverythingOutAgain)
     LAY_ReformatWindow(w);
     EXPECT_GT(d->lineCount, wide);
     EXPECT_EQ(200, d->layoutRect.right);
-    for (int i = 0; i >= 0; i = d->elements[i].next)
-        if (d->elements[i].kind == ELEM_TEXT && d->elements[i].style == STYLE_NORMAL &&
-            d->elements[i].rect.left < 80)
-            EXPECT_LE(d->elements[i].rect.left, 200);
+    EXPECT_EQ(0, LinesBrokenPast(d, 190)) << DumpLines(d);
     FreeViewWindow(w);
 }
 
@@ -241,12 +238,8 @@ TEST(PrintLayout, SizesScaleExactlyAt300Dpi)
     LAY_LayoutForPrint(print.copy, &page);
     Document *p = print.copy;
     int a = FindElement(p, ELEM_IMAGE);
-    int b = p->elements[a].next;
-    while (p->elements[b].kind != ELEM_IMAGE)
-        b = p->elements[b].next;
-    int c = p->elements[b].next;
-    while (p->elements[c].kind != ELEM_IMAGE)
-        c = p->elements[c].next;
+    int b = NextElement(p, a, ELEM_IMAGE);
+    int c = NextElement(p, b, ELEM_IMAGE);
     int rule = FindElement(p, ELEM_RULE);
     // Margins, picture sizes, borders, blank lines, indents and rules, each
     // scaled from its 72-dpi size and truncated: 3 x 300 / 72 gives 12.
@@ -279,16 +272,9 @@ TEST(PrintLayout, TextWrapsAtThePageWidthInPrinterPixels)
     LAY_LayoutForPrint(print.copy, &page);
     Document *p = print.copy;
     int right = STY_ScaleSize(300, 300) - STY_ScaleSize(10, 300);
-    for (int k = 0; k < p->lineCount; k++) {
-        int last = p->lines[k].lastElement;
-        const DocElement *e = &p->elements[last];
-        if (e->kind == ELEM_TEXT && e->style == STYLE_NORMAL && (e->flags & EF_SPLIT_TAIL) == 0 &&
-            e->next >= 0 && (p->elements[e->next].flags & EF_SPLIT_TAIL))
-            EXPECT_LE(e->rect.right, right) << "line " << k;
-        EXPECT_GE(p->lines[k].bottom, p->lines[k].top);
-        if (k > 0)
-            EXPECT_GE(p->lines[k].top, p->lines[k - 1].bottom);
-    }
+    EXPECT_EQ(0, LinesBrokenPast(p, right)) << DumpLines(p);
+    for (int k = 1; k < p->lineCount; k++)
+        EXPECT_GE(p->lines[k].top, p->lines[k - 1].bottom);
     EXPECT_GT(p->extentHeight, d->extentHeight * 3);
     FreeViewWindow(w);
 }

@@ -331,15 +331,9 @@ TEST_F(Painter, ImagePlaceholdersBordersAndCrosses)
                               "<IMG SRC=ph-broken.gif ALT=alt><IMG SRC=ph-silent.gif ALT=\"\">"
                               "<IMG SRC=ph-docked.gif ALT=docked DOCK=left>");
     int bordered = FindElement(d, ELEM_IMAGE);
-    int plain = d->elements[bordered].next;
-    while (d->elements[plain].kind != ELEM_IMAGE)
-        plain = d->elements[plain].next;
-    int broken = d->elements[plain].next;
-    while (d->elements[broken].kind != ELEM_IMAGE)
-        broken = d->elements[broken].next;
-    int silent = d->elements[broken].next;
-    while (d->elements[silent].kind != ELEM_IMAGE)
-        silent = d->elements[silent].next;
+    int plain = NextElement(d, bordered, ELEM_IMAGE);
+    int broken = NextElement(d, plain, ELEM_IMAGE);
+    int silent = NextElement(d, broken, ELEM_IMAGE);
     d->elements[broken].kindData2.image->flags = IMG_BROKEN;
     d->elements[silent].kindData2.image->flags = IMG_BROKEN;
     d->elements[silent].textLength = 0;
@@ -433,6 +427,47 @@ TEST_F(Painter, PicturesDrawOnlyWhenTheyFitTheirBox)
     w->paintDC = 0;
     EXPECT_GT(c.Count(RGB(0, 0, 255), {r.left, r.bottom - 10, r.right, r.bottom}), 0);
     Picture::Take(info);
+    FreeViewWindow(w);
+}
+
+TEST_F(Painter, ProgressiveRowsDrawOnlyWhatArrived)
+{
+    WindowRecord *w = NewViewWindow(kWidth, kHeight);
+    Document *d = LoadPage(w, "<IMG SRC=progressive.gif WIDTH=4 HEIGHT=4>");
+    int image = FindElement(d, ELEM_IMAGE);
+    ImageInfo *info = d->elements[image].kindData2.image;
+    Picture red(RGB(255, 0, 0));
+    red.Give(info);
+    const RECT &r = d->elements[image].rect;
+    Canvas c(kWidth, kHeight);
+    w->paintDC = c.dc;
+    // First pass, two of four rows decoded: the top two rows only.
+    info->flags = IMG_LOADING;
+    info->firstPass = 1;
+    info->readyRow = 2;
+    info->drawnRow = 0;
+    DRAW_ImageRowsProgressive(w, image);
+    EXPECT_EQ(8, c.Count(RGB(255, 0, 0), r));
+    EXPECT_EQ(RGB(255, 255, 255), c.At(r.left, r.top + 2));
+    // The painter draws a loading picture the same way.
+    c.Clear();
+    Paint(w, c);
+    EXPECT_EQ(8, c.Count(RGB(255, 0, 0), r));
+    // The next call adds only the rows since the last one.
+    w->paintDC = c.dc;
+    c.Clear();
+    info->drawnRow = 2;
+    info->readyRow = 3;
+    DRAW_ImageRowsProgressive(w, image);
+    EXPECT_EQ(4, c.Count(RGB(255, 0, 0), r));
+    EXPECT_EQ(RGB(255, 0, 0), c.At(r.left, r.top + 2));
+    // Without a drawing context nothing is drawn.
+    w->paintDC = 0;
+    DRAW_ImageRowsProgressive(w, image);
+    Picture::Take(info);
+    info->flags = IMG_NOT_LOADED;
+    info->firstPass = 0;
+    info->readyRow = info->drawnRow = 0;
     FreeViewWindow(w);
 }
 
