@@ -686,6 +686,11 @@ static int ShowResponse(WindowRecord *window, HttpLoad *load)
     Atom type = HTTP_ProcessHeaders(load);
     HeaderField *length = HDR_Find(load->responseMessage, "Content-Length");
     load->lengthGiven = length && length->value && length->value[0] >= '0' && length->value[0] <= '9';
+    if (HTTP_ParseStatus(load->statusLine) == 204) {
+        /* no body follows, whether or not the server says so */
+        load->lengthGiven = 1;
+        load->request->contentLength = 0;
+    }
     return HTTP_SetupBody(window, load, type);
 }
 

@@ -292,6 +292,14 @@ TEST_F(HttpServer, ErrorStatuses)
     EXPECT_EQ(window.jobError, 0);
     EXPECT_NE(std::string(TEST_Recorded()).find("404 Not Found"), std::string::npos);
     EXPECT_EQ(gStreamRecord.frees, 1);
+    /* A 204 has no body: the load does not wait for the server to close
+     * the connection it keeps open. */
+    DWORD start = GetTickCount();
+    EXPECT_EQ(Load(Url("/empty")), LOAD_DONE);
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_EQ(gStreamRecord.length, 0);
+    EXPECT_EQ(gStreamRecord.frees, 1);
+    EXPECT_EQ(window.connection.kind, CONN_HTTP);
 }
 
 TEST_F(HttpServer, ServersThatMisbehave)
