@@ -323,6 +323,30 @@ TEST(LineLayout, ASequenceBreaksInAnEarlierRun)
     EXPECT_EQ(kLeft + RunTextWidth(m.doc, bold, "aa "), m.doc->elements[bold].rect.right);
 }
 
+TEST(LineLayout, ImagesStartANewLineUnlessPreformatted)
+{
+    WindowRecord *w = NewViewWindow(200, 300);
+    Document *d = LoadPage(w, "<IMG SRC=fit-a.gif WIDTH=250 HEIGHT=10><IMG SRC=fit-b.gif WIDTH=80 "
+                              "HEIGHT=10><IMG SRC=fit-c.gif WIDTH=80 HEIGHT=10>"
+                              "<PRE><IMG SRC=fit-d.gif WIDTH=150 HEIGHT=10>"
+                              "<IMG SRC=fit-e.gif WIDTH=150 HEIGHT=10></PRE>");
+    int a = FindElement(d, ELEM_IMAGE);
+    int b = NextElement(d, a, ELEM_IMAGE), c = NextElement(d, b, ELEM_IMAGE);
+    int pa = NextElement(d, c, ELEM_IMAGE), pb = NextElement(d, pa, ELEM_IMAGE);
+    // Wider than the page but first on its line: placed, overflowing.
+    EXPECT_EQ(kLeft, d->elements[a].rect.left);
+    EXPECT_EQ(kLeft + 250, d->elements[a].rect.right);
+    // The next one does not fit after it and starts a line; the third fits
+    // beside the second.
+    EXPECT_EQ(kLeft, d->elements[b].rect.left);
+    EXPECT_EQ(d->elements[a].rect.bottom, d->elements[b].rect.top);
+    EXPECT_EQ(d->elements[b].rect.right, d->elements[c].rect.left);
+    // In preformatted text nothing wraps.
+    EXPECT_EQ(d->elements[pa].rect.top, d->elements[pb].rect.top);
+    EXPECT_EQ(d->elements[pa].rect.right, d->elements[pb].rect.left);
+    FreeViewWindow(w);
+}
+
 TEST(LineLayout, MixedFontsShareOneBaseline)
 {
     DocMaker m;
