@@ -88,6 +88,9 @@ struct DocBuilder {
     int listOverflow;
     int fontOverflow;
     int failureReported;       /* "no memory" was reported for this document */
+    /* TABLEs that were not opened (nested too deep, or no record could be
+     * had): their markup is passed over until their own ends. */
+    int tableOverflow;
 };
 
 /* Makes the builder and its Document (current in the window at once);
