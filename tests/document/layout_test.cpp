@@ -172,6 +172,8 @@ std::string DumpRects(Document *d)
     char line[128];
     for (int i = 0; i >= 0 && i < d->elementCount; i = d->elements[i].next) {
         const DocElement *e = &d->elements[i];
+        if (e->kind == ELEM_TABLE_DONE)
+            continue;   // added only when a layout waited for the table
         snprintf(line, sizeof line, "%d (%ld,%ld,%ld,%ld)", e->kind, (long)e->rect.left,
                  (long)e->rect.top, (long)e->rect.right, (long)e->rect.bottom);
         out += line;

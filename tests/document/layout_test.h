@@ -43,7 +43,8 @@ struct DocMaker {
 //   L0 20-37: "aaaa " "bbb"
 std::string DumpLines(Document *document, bool positions = true);
 // Every element of the chain with its kind and rectangle (and a run's text
-// and baseline), for comparing two layouts.
+// and baseline), for comparing two layouts; the marks that a waiting layout
+// leaves after a table are left out.
 std::string DumpRects(Document *document);
 // The text of an element.
 std::string ElementText(Document *document, int element);

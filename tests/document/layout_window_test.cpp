@@ -28,6 +28,8 @@ const char kPage[] =
     "the bottom of the picture and returns to the margin."
     "<UL><LI>first item<LI>second item with more words in it<UL><LI>nested</UL></UL>"
     "<PRE>pre  formatted\n\n  text\tand a tab</PRE>"
+    "<TABLE BORDER><TR><TD>cell one<TD>cell two with words<TR><TD COLSPAN=2>wide cell"
+    "<TABLE><TR><TD>nested</TABLE></TABLE>after the table "
     "<CENTER>centred text here</CENTER><HR><P ALIGN=right>right aligned"
     "<IMG SRC=incr-right.gif WIDTH=40 HEIGHT=40 ALIGN=right> after the right float, "
     "more words to wrap beside it and below it for a while longer."
