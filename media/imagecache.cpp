@@ -1,12 +1,17 @@
-/* The inline image cache: records by address, their users and eviction.
- * The decoders fill the pictures in; until they do, every record stays
- * "not loaded" and documents show their alternative texts. */
+/* The inline image cache: records by address, their users, eviction, the
+ * decoders' hand-over and the reset before a reload.  Entries stand in
+ * insertion order, so the oldest unused record is the first one found. */
 #include "media/imagecache.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/document.h"
 #include "core/prefs.h"
+#include "document/clientmap.h"
+#include "document/element.h"
+#include "media/imgdisplay.h"
+#include "net/request.h"
 
 HashList gImageCache;
 static int gImageCacheReady;
@@ -15,6 +20,13 @@ void IMG_InitCache(void)
 {
     if (!gImageCacheReady && HLIST_Init(&gImageCache) == 0)
         gImageCacheReady = 1;
+}
+
+/* The cache key of an address: cut to what a record can hold. */
+static void IMG_MakeKey(char *key, const char *address)
+{
+    strncpy(key, address, IMG_ADDRESS_MAX - 1);
+    key[IMG_ADDRESS_MAX - 1] = '\0';
 }
 
 static ImageInfo *IMG_NewRecord(const char *address, int widthHint, int heightHint)
@@ -26,11 +38,21 @@ static ImageInfo *IMG_NewRecord(const char *address, int widthHint, int heightHi
     record->width = widthHint;
     record->height = heightHint;
     record->transparent = -1;
-    if (address) {
-        strncpy(record->address, address, IMG_ADDRESS_MAX - 1);
-        record->address[IMG_ADDRESS_MAX - 1] = '\0';
-    }
+    if (address)
+        IMG_MakeKey(record->address, address);
     return record;
+}
+
+ImageInfo *IMG_FindImage(const char *address)
+{
+    char key[IMG_ADDRESS_MAX];
+    uintptr_t data = 0;
+    if (!address || !gImageCacheReady)
+        return NULL;
+    IMG_MakeKey(key, address);
+    if (HLIST_Find(&gImageCache, key, NULL, &data) < 0)
+        return NULL;
+    return (ImageInfo *)data;
 }
 
 ImageInfo *IMG_GetImage(const char *address, int widthHint, int heightHint, Document *document,
@@ -41,19 +63,15 @@ ImageInfo *IMG_GetImage(const char *address, int widthHint, int heightHint, Docu
     if (!address) {
         record = IMG_NewRecord(NULL, widthHint, heightHint);
     } else {
-        char key[IMG_ADDRESS_MAX];
-        uintptr_t data = 0;
-        strncpy(key, address, IMG_ADDRESS_MAX - 1);
-        key[IMG_ADDRESS_MAX - 1] = '\0';
-        if (gImageCacheReady && HLIST_Find(&gImageCache, key, NULL, &data) >= 0) {
-            record = (ImageInfo *)data;
+        record = IMG_FindImage(address);
+        if (record) {
             if (record->width == 0 && widthHint && heightHint) {
                 record->width = widthHint;
                 record->height = heightHint;
             }
         } else {
-            record = IMG_NewRecord(key, widthHint, heightHint);
-            if (record && IMG_AddToCache(key, record) != 0) {
+            record = IMG_NewRecord(address, widthHint, heightHint);
+            if (record && IMG_AddToCache(record->address, record) != 0) {
                 IMG_FreeImage(record);
                 record = NULL;
             }
@@ -77,7 +95,8 @@ int IMG_AddToCache(const char *address, ImageInfo *record)
             uintptr_t data = 0;
             HLIST_GetAt(&gImageCache, i, NULL, NULL, &data);
             ImageInfo *old = (ImageInfo *)data;
-            if (old && old->useCount == 0) {
+            /* A record a load owns may have a decoder writing into it. */
+            if (old && old->useCount == 0 && !(old->flags & IMG_LOADING)) {
                 IMG_FreeImage(old);
                 HLIST_RemoveAt(&gImageCache, i);
                 break;
@@ -122,6 +141,63 @@ int IMG_RemoveUser(ImageInfo *record, Document *document, int element)
     return -1;
 }
 
+ImageInfo *IMG_SetImage(Request *request, uint8_t *bits, int width, int height, HPALETTE palette,
+                        int transparent, uint32_t flags)
+{
+    if (!request || !request->address || !request->address->requestedAddress)
+        return NULL;
+    ImageInfo *record = IMG_FindImage(request->address->requestedAddress);
+    if (!record)
+        return NULL;
+    uint32_t loading = record->flags & IMG_LOADING;
+    DIB_FreeDisplayData(record);
+    if (width != 0) {
+        record->width = width;
+        record->height = height;
+        record->bits = bits;
+        record->palette = palette;
+        record->transparent = transparent;
+        record->flags = flags | loading;
+    } else {
+        /* Only the two failure bits may come through the height: any other
+         * value would set bits (such as IMG_LOADING) for good. */
+        uint32_t failure = (uint32_t)height == IMG_NOT_LOADED ? IMG_NOT_LOADED : IMG_BROKEN;
+        record->width = 0;
+        record->height = 0;
+        record->transparent = -1;
+        record->flags = failure | loading;
+    }
+    record->readyRow = 0;
+    record->drawnRow = 0;
+    record->readyPass = 0;
+    record->drawnPass = 0;
+    record->firstPass = 0;
+    return record;
+}
+
+int IMG_ResetDocumentImages(Document *document, int releaseMaps)
+{
+    int reset = 0;
+    if (!document || !document->elements)
+        return 0;
+    for (int i = 0; i < document->elementCount; i++) {
+        DocElement *e = &document->elements[i];
+        if (e->kind != ELEM_IMAGE && e->kind != ELEM_INPUT_IMAGE)
+            continue;
+        ImageInfo *record = e->kindData2.image;
+        if (record && !(record->flags & (IMG_NOT_LOADED | IMG_LOADING))) {
+            DIB_FreeDisplayData(record);
+            record->width = 0;
+            record->height = 0;
+            record->flags = IMG_NOT_LOADED;
+            reset = 1;
+        }
+        if (releaseMaps && (e->flags & EF_USEMAP) && e->kindData3.map)
+            MAP_Release(e->kindData3.map);
+    }
+    return reset;
+}
+
 void IMG_FreeImage(ImageInfo *record)
 {
     if (!record)
@@ -132,10 +208,7 @@ void IMG_FreeImage(ImageInfo *record)
             free(user);
         LIST_Free(record->users);
     }
-    if (record->palette)
-        DeleteObject(record->palette);
-    free(record->header);
-    free(record->bits);
+    DIB_FreeDisplayData(record);
     free(record);
 }
 

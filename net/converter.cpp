@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/list.h"
+#include "media/xbmstream.h"
 #include "net/present.h"
 #include "net/request.h"
 
@@ -24,7 +25,7 @@ struct StandardConversion {
 static const StandardConversion kStandardConversions[] = {
     {"image/gif", "www/inline_image", 0 /* GIF decoder */, 1.0f},
     {"image/jpeg", "www/inline_image", 0 /* JPEG decoder */, 1.0f},
-    {"image/x-xbitmap", "www/inline_image", 0 /* XBM decoder */, 0.8f},
+    {"image/x-xbitmap", "www/inline_image", XBM_NewStream, 0.8f},
     {"text/html", "www/present", MIME_Present, 1.0f},
     {"text/plain", "www/present", MIME_Present, 1.0f},
     {"image/gif", "www/present", MIME_Present, 1.0f},
