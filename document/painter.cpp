@@ -22,6 +22,7 @@
 #include "document/tablelayout.h"
 #include "document/textpool.h"
 #include "media/imagecache.h"
+#include "media/imgdisplay.h"
 
 /* ---- colours ---- */
 
@@ -131,27 +132,6 @@ static int IsDocked(const DocElement *e)
 static UINT ColourUsage(void)
 {
     return gApp.screenDepth == 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS;
-}
-
-/* Picture drawing.  The media module's drawing (with transparent colours)
- * replaces these two once it is built; until then pictures are drawn
- * opaque. */
-static int DIB_DrawImage(WindowRecord *w, HDC dc, int left, int top, int right, int bottom,
-                         int border, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                         const void *bits, BITMAPINFO *header, UINT usage, DWORD rop,
-                         int transparent)
-{
-    (void)transparent;
-    return StretchDIBits(dc, left + border - w->scrollX, top + border - w->scrollY,
-                         right - left - 2 * border, bottom - top - 2 * border, sourceX, sourceY,
-                         sourceWidth, sourceHeight, bits, header, usage, rop);
-}
-
-static int DIB_StretchDraw(HDC dc, int x, int y, int width, int height, int sourceX,
-                           int sourceY, int sourceWidth, int sourceHeight, ImageInfo *record)
-{
-    return StretchDIBits(dc, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                         record->bits, record->header, DIB_RGB_COLORS, SRCCOPY);
 }
 
 static void DrawImageBorder(HDC dc, Document *d, const DocElement *e, const RECT *r, int b)
