@@ -1,9 +1,17 @@
-/* Table layout.  The passes that measure and place a table's cells are not
- * built yet: a complete table is laid out as flow, each table and cell
- * boundary ending a line, so that its content shows one cell after the
- * other; a table whose end has not arrived ends the line before it.  The
- * width and row rules, the cell layout, the painter's geometry and the
- * copying of tables are in place. */
+/* Table layout: the pass machine that the line walk runs for table, cell
+ * and table-end elements, the layout of one cell's content, the column and
+ * row rules, the painter's geometry, and copying and freeing tables.
+ *
+ * A table forms one line of the text around it.  Its walk goes over the
+ * cell begins only (each cell's content is laid out by LAY_LayoutCell) and
+ * runs once per pass: maximum widths, minimum widths, row heights at the
+ * column widths found, then the placing.  A table inside a cell runs only
+ * the pass that its cell is being laid out in and stops (TABLE_STOPPED);
+ * the stamps keep its width passes to one each per layout run.
+ *
+ * Every grid position is checked against the table's arrays: a cell that
+ * spans nothing adds nothing, and a table whose record or end is missing is
+ * laid out as flow, each of its boundaries ending a line. */
 #include "document/tablelayout.h"
 
 #include <stdlib.h>
@@ -18,7 +26,8 @@
 
 static TableRecord *TableOf(Document *d, int tableBegin)
 {
-    if (tableBegin < 0 || tableBegin >= d->elementCount)
+    if (tableBegin < 0 || tableBegin >= d->elementCount ||
+        d->elements[tableBegin].kind != ELEM_TABLE_BEGIN)
         return 0;
     int index = d->elements[tableBegin].kindData1.index;
     if (index < 0 || index >= d->tables.count)
@@ -26,7 +35,19 @@ static TableRecord *TableOf(Document *d, int tableBegin)
     return &d->tables.records[index];
 }
 
-/* A table boundary as a line of its own, at the line's start. */
+/* An IntArray entry, 0 outside it. */
+static int Entry(const IntArray *a, int i)
+{
+    return i >= 0 && i < a->count ? a->values[i] : 0;
+}
+
+static int LastEntry(const IntArray *a)
+{
+    return a->count > 0 ? a->values[a->count - 1] : 0;
+}
+
+/* A boundary of the table's own elements, not laid out as a table: it
+ * ends the line, at the line's start. */
 static void EndLineAtBoundary(LayoutState *s, LineWalk *w, DocElement *e)
 {
     e->rect.left = e->rect.right = w->x0;
@@ -34,29 +55,224 @@ static void EndLineAtBoundary(LayoutState *s, LineWalk *w, DocElement *e)
     w->done = 1;
 }
 
+/* The pass state a stopped table takes for the pass of the run. */
+static int PassOfRun(int passMode)
+{
+    switch (passMode) {
+    case LAYPASS_MAX: return TABLE_MAX;
+    case LAYPASS_MIN: return TABLE_MIN;
+    case LAYPASS_ROWS: return TABLE_ROWS;
+    default: return TABLE_PLACE;
+    }
+}
+
 void LAY_TableBegin(Document *d, LayoutState *s, LineWalk *w)
 {
-    if (!LAY_IsTableComplete(d, w->current)) {
-        /* the line ends before the table; alone on its line, the table
-         * element is passed over so that the loop moves on */
+    int begin = w->current;
+    if (!LAY_IsTableComplete(d, begin)) {
+        /* laid out only once its end has arrived; alone on its line, the
+         * table element is passed over so that the loop moves on */
         if (w->previous >= 0)
             s->lastElement = w->previous;
         w->done = 1;
         return;
     }
-    EndLineAtBoundary(s, w, &d->elements[w->current]);
+    TableRecord *t = TableOf(d, begin);
+    if (!t) {
+        EndLineAtBoundary(s, w, &d->elements[begin]);
+        return;
+    }
+    int x0 = w->x0;
+    int y = s->lineTop;
+    if (t->tablePass == TABLE_STOPPED)
+        t->tablePass = PassOfRun(s->passMode);
+    switch (t->tablePass) {
+    case TABLE_MIN:
+        if (t->minStamp == s->passStamp) {
+            w->continueAt = d->elements[begin].kindData2.index;
+        } else {
+            LAY_FillIntArray(&t->minWidth, 0);
+            t->minStamp = s->passStamp;
+        }
+        break;
+    case TABLE_ROWS:
+        LAY_ComputeColumnX(t, x0, s->rightMargin);
+        t->tableX = x0;
+        t->tableY = y;
+        LAY_FillIntArray(&t->rowHeight, 0);
+        break;
+    case TABLE_PLACE:
+        t->tableX = x0;
+        t->tableY = y;
+        LAY_RebaseIntArray(&t->columnX, x0);
+        LAY_RebaseIntArray(&t->rowY, y);
+        break;
+    default:    /* TABLE_NEW, TABLE_MAX, TABLE_DONE */
+        t->tablePass = TABLE_MAX;
+        t->tableX = x0;
+        t->tableY = y;
+        LAY_FillIntArray(&t->columnX, x0);
+        LAY_FillIntArray(&t->rowY, y);
+        if (t->maxStamp == s->passStamp) {
+            w->continueAt = d->elements[begin].kindData2.index;
+        } else {
+            LAY_FillIntArray(&t->maxWidth, 0);
+            t->maxStamp = s->passStamp;
+        }
+        break;
+    }
+    w->inTable = 1;
 }
 
-void LAY_TableEnd(Document *d, LayoutState *s, LineWalk *w)
+/* Raises the entries first to end - 1 of the array to at least the share
+ * of the size that each gets, rounded up. */
+static void ShareOut(IntArray *a, int first, int end, int size)
 {
-    EndLineAtBoundary(s, w, &d->elements[w->current]);
+    int span = end - first;
+    if (size < 0 || span <= 0)
+        return;
+    int share = (int)(((int64_t)size + span - 1) / span);
+    for (int i = first; i < end; i++) {
+        if (a->values[i] < share)
+            a->values[i] = share;
+    }
+}
+
+/* The cell's grid position, kept inside the table's arrays: columns c0 to
+ * c1 (exclusive) and rows r0 to r1.  A grid past the arrays spans nothing
+ * there. */
+static void CellGrid(const TableRecord *t, const DocElement *cell, int *c0, int *c1, int *r0,
+                     int *r1)
+{
+    int columns = t->columnX.count - 1;
+    int rows = t->rowY.count - 1;
+    if (t->minWidth.count - 1 < columns)
+        columns = t->minWidth.count - 1;
+    if (t->maxWidth.count - 1 < columns)
+        columns = t->maxWidth.count - 1;
+    if (t->rowHeight.count - 1 < rows)
+        rows = t->rowHeight.count - 1;
+    if (columns < 0)
+        columns = 0;
+    if (rows < 0)
+        rows = 0;
+    *c0 = cell->grid[0] < 0 ? 0 : cell->grid[0] > columns ? columns : cell->grid[0];
+    *c1 = cell->grid[1] < *c0 ? *c0 : cell->grid[1] > columns ? columns : cell->grid[1];
+    *r0 = cell->grid[2] < 0 ? 0 : cell->grid[2] > rows ? rows : cell->grid[2];
+    *r1 = cell->grid[3] < *r0 ? *r0 : cell->grid[3] > rows ? rows : cell->grid[3];
 }
 
 void LAY_CellBegin(Document *d, LayoutState *s, LineWalk *w)
 {
-    EndLineAtBoundary(s, w, &d->elements[w->current]);
+    int cell = w->current;
+    DocElement *e = &d->elements[cell];
+    TableRecord *t = TableOf(d, e->kindData2.index);
+    int cellEnd = e->kindData1.index;
+    if (!w->inTable || !t || cellEnd <= cell || cellEnd >= d->elementCount ||
+        d->elements[cellEnd].kind != ELEM_CELL_END) {
+        EndLineAtBoundary(s, w, e);
+        return;
+    }
+    int c0, c1, r0, r1;
+    CellGrid(t, e, &c0, &c1, &r0, &r1);
+    int width = -1, height = -1;
+    RECT box = {0, 0, 0, 0};
+    switch (t->tablePass) {
+    case TABLE_MAX:
+        box.right = 32767;
+        LAY_LayoutCell(d, &box, cell, LAYPASS_MAX, s->passStamp, &width, &height);
+        ShareOut(&t->maxWidth, c0, c1, width);
+        break;
+    case TABLE_MIN:
+        LAY_LayoutCell(d, &box, cell, LAYPASS_MIN, s->passStamp, &width, &height);
+        ShareOut(&t->minWidth, c0, c1, width);
+        break;
+    case TABLE_ROWS:
+        box.left = Entry(&t->columnX, c0);
+        box.right = Entry(&t->columnX, c1);
+        LAY_LayoutCell(d, &box, cell, LAYPASS_ROWS, s->passStamp, &width, &height);
+        d->elements[cell].kindData3.index = height;
+        ShareOut(&t->rowHeight, r0, r1, height);
+        break;
+    case TABLE_PLACE: {
+        int top = Entry(&t->rowY, r0);
+        int bottom = Entry(&t->rowY, r1);
+        int offset = 0;
+        if (e->cellVAlign == ALIGN_BOTTOM)
+            offset = bottom - top - e->kindData3.index;
+        else if (e->cellVAlign == ALIGN_MIDDLE)
+            offset = (bottom - top - e->kindData3.index) / 2;
+        box.left = Entry(&t->columnX, c0);
+        box.top = top + offset;
+        box.right = Entry(&t->columnX, c1);
+        box.bottom = bottom;
+        LAY_LayoutCell(d, &box, cell, LAYPASS_PLACE, s->passStamp, &width, &height);
+        RECT r = {Entry(&t->columnX, c0), top, Entry(&t->columnX, c1), bottom};
+        d->elements[cell].rect = r;
+        d->elements[cellEnd].rect = r;
+        break;
+    }
+    default:
+        break;
+    }
+    if (t->tablePass == TABLE_MAX || t->tablePass == TABLE_MIN || t->tablePass == TABLE_ROWS) {
+        /* the cell's own place is known only when it is placed: until then
+         * it must not widen the content of a cell around its table */
+        SetRectEmpty(&d->elements[cell].rect);
+        SetRectEmpty(&d->elements[cellEnd].rect);
+    }
+    int next = d->elements[cellEnd].next;
+    w->continueAt = next >= 0 ? next : cellEnd;
 }
 
+void LAY_TableEnd(Document *d, LayoutState *s, LineWalk *w)
+{
+    DocElement *e = &d->elements[w->current];
+    int begin = e->kindData1.index;
+    TableRecord *t = TableOf(d, begin);
+    if (!w->inTable || !t || d->elements[begin].kindData2.index != w->current) {
+        EndLineAtBoundary(s, w, e);
+        return;
+    }
+    switch (t->tablePass) {
+    case TABLE_MAX:
+        LAY_ComputeColumnX(t, w->x0, s->rightMargin);
+        t->tablePass = s->passMode == LAYPASS_MAX ? TABLE_STOPPED : TABLE_MIN;
+        break;
+    case TABLE_MIN:
+        LAY_ComputeColumnX(t, w->x0, s->rightMargin);
+        t->tablePass = s->passMode == LAYPASS_MIN ? TABLE_STOPPED : TABLE_ROWS;
+        break;
+    case TABLE_ROWS:
+        LAY_ComputeRowY(t, s);
+        t->tablePass = s->passMode == LAYPASS_ROWS ? TABLE_STOPPED : TABLE_PLACE;
+        break;
+    case TABLE_PLACE:
+        t->tablePass = TABLE_DONE;
+        break;
+    default:
+        break;
+    }
+    if (t->tablePass == TABLE_DONE || t->tablePass == TABLE_STOPPED) {
+        RECT r = {Entry(&t->columnX, 0), Entry(&t->rowY, 0), LastEntry(&t->columnX),
+                  LastEntry(&t->rowY)};
+        d->elements[begin].rect = r;
+        e->rect = r;
+        s->lineBottom = r.bottom;
+        /* the table is the line: nothing on it is aligned to a baseline */
+        w->needAlign = 0;
+        w->placed++;
+        w->inTable = 0;
+        w->done = 1;
+    } else {
+        /* the next pass walks the table again from its begin */
+        w->continueAt = begin;
+        w->placed = 0;
+    }
+}
+
+/* A cell inside its table being laid out: the fresh layout state of each
+ * level lives on the stack, which the builder's nesting limit bounds. */
 void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, uint8_t stamp,
                     int *width, int *height)
 {
@@ -91,8 +307,9 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     ReleaseDC(window, s.dc);
 
     int right = -1, bottom = -1;
-    for (int i = d->elements[cellIndex].next; i >= 0 && i != cellEnd && i < d->elementCount;
-         i = d->elements[i].next) {
+    int guard = d->elementCount;
+    for (int i = d->elements[cellIndex].next;
+         i >= 0 && i != cellEnd && i < d->elementCount && guard-- > 0; i = d->elements[i].next) {
         const RECT *r = &d->elements[i].rect;
         if (r->right > right)
             right = r->right;
@@ -166,12 +383,6 @@ void LAY_TableBodyRect(Document *d, int tableBegin, RECT *out)
     out->right = t->columnX.values[t->columnX.count - 1];
     out->top = t->rowY.values[first];
     out->bottom = t->rowY.values[last];
-}
-
-/* An IntArray entry, 0 outside it. */
-static int Entry(const IntArray *a, int i)
-{
-    return i >= 0 && i < a->count ? a->values[i] : 0;
 }
 
 void LAY_CellBorders(Document *d, int cell, RECT *out)
