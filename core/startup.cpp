@@ -41,6 +41,7 @@
 #include "shell/gwc.h"
 #include "shell/hidden.h"
 #include "shell/hotlist.h"
+#include "shell/animbtn.h"
 #include "shell/pushbtn.h"
 #include "shell/splash.h"
 #include "shell/statusbar.h"

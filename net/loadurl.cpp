@@ -30,6 +30,13 @@ int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isP
     return 0;
 }
 
+void ACC_DownloadURL(WindowRecord *window, const char *url, const char *referrer)
+{
+    (void)window;   /* downloads start once the file writer serves them */
+    (void)url;
+    (void)referrer;
+}
+
 int ACC_FindNamedAnchor(Document *document, const char *name)
 {
     if (!document || !document->elements || document->elementCount == 0)

@@ -11,6 +11,9 @@ struct WindowRecord;
 int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isPost, int reload,
                 int reloadImages, char *postData, const char *referrer);
 
+/* Starts a download of the address to a file. */
+void ACC_DownloadURL(WindowRecord *window, const char *url, const char *referrer);
+
 /* The first element of the document that is a named anchor of exactly that
  * name (case counts), or -1; 0 for a document without elements. */
 int ACC_FindNamedAnchor(Document *document, const char *name);

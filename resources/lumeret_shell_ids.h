@@ -11,6 +11,16 @@
 #define IDC_BACKGROUND_WORK 326    /* pointer while work runs in the background */
 #define IDB_SPLASH 352
 
+/* Pictures of the bars (the button bar's faces are numbered in its table). */
+#define IDB_BACK 20
+#define IDB_FORWARD 21
+#define IDB_BUSY_FIRST 336          /* the busy animation, 336 to 351 */
+#define IDB_BACK_DOWN 32640
+#define IDB_FORWARD_DOWN 32641
+#define IDB_BACK_GRAYED 32642
+#define IDB_FORWARD_GRAYED 32643
+#define IDB_BUTTON_GRAYED 32644     /* for buttons without a grayed face of their own */
+
 /* Commands of the menus and the accelerators. */
 #define CMD_NEW_WINDOW 2
 #define CMD_OPEN_URL 3
@@ -44,6 +54,7 @@
 #define CMD_STOP 43
 #define CMD_NEXT_WINDOW 44
 #define CMD_SELECT_WINDOW 56
+#define CMD_UNDO 153
 
 /* Dialogs. */
 #define IDD_SELECT_WINDOW 3888
@@ -59,6 +70,7 @@
 #define IDS_CANNOT_CREATE_FONT 148
 #define IDS_CANNOT_CREATE_DIALOG 149
 #define IDS_NOT_IMPLEMENTED_FOR_TYPE 150
+#define IDS_CANNOT_BITBLT 151             /* "Cannot BITBLT memory bitmap to screen." */
 
 /* The Errors window. */
 #define IDD_ERRORS 1344

@@ -16,27 +16,15 @@
 #include "shell/toolbar.h"
 #include "shell/urlbar.h"
 #include "shell/view.h"
+#include "shell_classes.h"
 
 namespace {
-
-const char *const kClasses[] = {"Quorin_Frame", "Quorin_Hidden", "Quorin_TBar", "Quorin_BHBar",
-                                "Quorin_HTML"};
 
 class Frames : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        gApp.instance = GetModuleHandleA(0);
-        gApp.borderHeight = GetSystemMetrics(SM_CYBORDER);
-        PREF_SetDefaults();
-        BHBAR_CreateFont();
-        GWC_InitFaceBrush();
-        URLBAR_Init();
-        FRAME_RegisterClass();
-        HIDDEN_RegisterClass();
-        TBAR_RegisterClass();
-        BHBAR_RegisterClass();
-        GDOC_RegisterClass();
+        RegisterShellClasses();
         HIDDEN_Create();
     }
     static void TearDownTestSuite()
@@ -47,9 +35,7 @@ protected:
         MSG msg;
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
             ;
-        for (const char *name : kClasses)
-            UnregisterClassA(name, gApp.instance);
-        APP_RunExitCallbacks();
+        UnregisterShellClasses();
     }
     void TearDown() override
     {
