@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the bitmaps of the browser's bars into resources/bars/.
+"""Draws the bitmaps of the browser's bars into resources/bars/, and the
+product picture of the splash window and the About box.
 
 The faces of the button-bar buttons (24 by 24, normal, pressed and grayed),
 the Back and Forward buttons of the URL bar (20 by 20), the shared grayed
@@ -271,6 +272,70 @@ def busy_frame(i):
     return c
 
 
+# A 5 by 7 pixel font for the product picture's words.
+FONT = {
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    " ": ["00000"] * 7,
+}
+
+
+def text(c, x, y, word, scale, ink, shadow=None):
+    for ch in word:
+        rows = FONT[ch]
+        for ry, row in enumerate(rows):
+            for rx, bit in enumerate(row):
+                if bit == "1":
+                    if shadow:
+                        c.rect(x + rx * scale + 2, y + ry * scale + 2, x + rx * scale + scale + 1,
+                               y + ry * scale + scale + 1, shadow)
+        for ry, row in enumerate(rows):
+            for rx, bit in enumerate(row):
+                if bit == "1":
+                    c.rect(x + rx * scale, y + ry * scale, x + rx * scale + scale - 1,
+                           y + ry * scale + scale - 1, ink)
+        x += 6 * scale
+
+
+def product_picture():
+    """The splash window's and the About box's picture."""
+    w, h = 288, 144
+    c = Canvas(w, h, (0, 0, 0))
+    for y in range(h):
+        for x in range(w):
+            t = x / (w - 1)
+            c.px[y][x] = (int(16 + 40 * t), int(48 + 80 * t), int(128 + 100 * t))
+    cx, cy, r = 62, 72, 44
+    c.disc(cx, cy, r, (96, 160, 255))
+    c.ring(cx, cy, r, (255, 255, 255), 2.0)
+    c.line(cx - r, cy, cx + r, cy, (255, 255, 255))
+    for k in (-0.6, 0.0, 0.6):
+        for y in range(int(cy - r), int(cy + r) + 1):
+            t = (y - cy) / r
+            c.set(cx + k * r * math.sqrt(max(0.0, 1 - t * t)), y, (255, 255, 255))
+    for lat in (-0.5, 0.5):
+        yy = cy + lat * r
+        half = r * math.sqrt(1 - lat * lat)
+        c.line(cx - half, yy, cx + half, yy, (255, 255, 255))
+    for i in range(360):
+        a = math.radians(i)
+        x, y = cx + 58 * math.cos(a), cy + 16 * math.sin(a) - 10 * math.cos(a)
+        if math.sin(a) > 0 or (x - cx) ** 2 + (y - cy) ** 2 > r * r:
+            c.disc(x, y, 1.0, (255, 224, 96))
+    c.disc(cx + 58 * math.cos(0.3), cy + 16 * math.sin(0.3) - 10 * math.cos(0.3), 4, (208, 0, 0))
+    text(c, 128, 44, "QUORIN", 4, (255, 255, 255), (0, 0, 64))
+    text(c, 130, 88, "WEB BROWSER", 2, (255, 224, 96))
+    return c
+
+
 BUTTONS = [
     # (file stem, glyph, up id, down id, disabled id)
     ("home", glyph_home, 20486, 20487, 20488),
@@ -303,6 +368,7 @@ def main():
     face(24, lambda c, o, ink: None, "gray").save(os.path.join(out, "grayed.bmp"))
     for i in range(16):
         busy_frame(i).save(os.path.join(out, "busy%02d.bmp" % i))
+    product_picture().save(os.path.join(root, "resources", "lumeret_splash.bmp"))
     return 0
 
 
