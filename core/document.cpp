@@ -21,6 +21,7 @@
 #include "document/tablelayout.h"
 #include "media/imagecache.h"
 #include "net/atom.h"
+#include "net/history.h"
 #include "net/request.h"
 #include "shell/globhist.h"
 #include "shell/view.h"
@@ -115,8 +116,10 @@ Document *DOC_New(WindowRecord *window, Request *request, ByteBuffer *source)
             WIN_ReleaseCurrentDoc(window->currentDoc, window);
         WIN_SetCurrentDoc(d, window);
     }
-    if (flags & REQ_FLAG_HISTORY)
+    if (flags & REQ_FLAG_HISTORY) {
+        HIST_Add(window, d->url, isPost, postData);
         GH_AddVisit(d->url, 0, time(0));
+    }
     if (flags & REQ_FLAG_FROM_CACHE)
         d->docFlags |= DOC_FLAG_FROM_CACHE;
     if (flags & REQ_FLAG_NO_DOCCACHE)

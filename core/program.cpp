@@ -78,6 +78,74 @@ int APP_RunProgram(const char *commandLine)
     return -1;
 }
 
+/* Appends text to out at *used; 0, or -1 when it does not fit. */
+static int Put(char *out, int size, int *used, const char *text, int n)
+{
+    if (*used + n >= size)
+        return -1;
+    memcpy(out + *used, text, n);
+    *used += n;
+    out[*used] = 0;
+    return 0;
+}
+
+/* One argument, quoted unless the template quotes it; trailing
+ * backslashes are doubled so that they do not escape the closing quote. */
+static int PutArgument(char *out, int size, int *used, const char *arg, int quoted)
+{
+    for (const unsigned char *p = (const unsigned char *)arg; *p; p++)
+        if (*p == '"' || *p < 32)
+            return -1;
+    int n = (int)strlen(arg);
+    int backslashes = 0;
+    while (backslashes < n && arg[n - 1 - backslashes] == '\\')
+        backslashes++;
+    if ((!quoted && Put(out, size, used, "\"", 1)) || Put(out, size, used, arg, n) ||
+        Put(out, size, used, arg + n - backslashes, backslashes) ||
+        (!quoted && Put(out, size, used, "\"", 1)))
+        return -1;
+    return 0;
+}
+
+int APP_FillCommand(char *out, int size, const char *commandTemplate, const char *const *args,
+                    int count)
+{
+    int used = 0, next = 0, inQuotes = 0;
+    if (!out || size <= 0)
+        return -1;
+    out[0] = 0;
+    for (const char *p = commandTemplate ? commandTemplate : ""; *p; p++) {
+        if (*p == '%' && p[1] == 's') {
+            const char *arg = next < count && args[next] ? args[next] : "";
+            next++;
+            p++;
+            if (arg[0] && PutArgument(out, size, &used, arg, inQuotes) != 0)
+                return -1;
+            continue;
+        }
+        if (*p == '%' && p[1] == '%')
+            p++;
+        else if (*p == '"')
+            inQuotes = !inQuotes;
+        if (Put(out, size, &used, p, 1) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int APP_RunProgramWith(const char *commandTemplate, const char *const *args, int count)
+{
+    char line[4096];
+    if (APP_FillCommand(line, sizeof line, commandTemplate, args, count) != 0) {
+        char text[4200];
+        snprintf(text, sizeof text, RES_GetString(IDS_RUN_PROGRAM_FAILED), (int)ERROR_BAD_ARGUMENTS,
+                 commandTemplate ? commandTemplate : "");
+        ERR_Report(0, IDS_TEXT_PAIR, text, 0);
+        return -1;
+    }
+    return APP_RunProgram(line);
+}
+
 static int IsWinHelpFile(const char *file)
 {
     const char *dot = strrchr(file, '.');

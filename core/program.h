@@ -15,6 +15,20 @@ int APP_RunProgram(const char *commandLine);
 int APP_SplitCommand(const char *commandLine, char *program, int programSize, char *line,
                      int lineSize);
 
+/* Fills out (size bytes) from a command template of the user's settings:
+ * each "%s" takes the next argument (none left, or an empty one: nothing)
+ * as one quoted argument, unless the template already puts that "%s"
+ * between quotes; "%%" gives "%"; nothing else of the template is read as a
+ * format.  0, or -1 when it does not fit or an argument holds a quote or a
+ * control character (it could not stay one argument). */
+int APP_FillCommand(char *out, int size, const char *commandTemplate, const char *const *args,
+                    int count);
+
+/* APP_FillCommand and APP_RunProgram in one: the one way to start a
+ * program on outside text (a downloaded file, a host from a link).  0, or
+ * -1 after reporting the failure. */
+int APP_RunProgramWith(const char *commandTemplate, const char *const *args, int count);
+
 /* Opens the help: a ".hlp" Help_File through WinHelp, any other file in a
  * new browser window.  The window is not used. */
 void APP_ShowHelp(HWND window);

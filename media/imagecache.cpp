@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/async.h"
 #include "core/document.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
@@ -223,4 +224,12 @@ void IMG_FreeAll(void)
     }
     HLIST_Clear(&gImageCache);
     gImageCacheReady = 0;
+}
+
+int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params)
+{
+    (void)window;
+    (void)state;
+    (void)params;
+    return ASYNC_DONE;
 }

@@ -6,6 +6,7 @@
 
 #include "core/list.h"
 #include "media/xbmstream.h"
+#include "net/filewriter.h"
 #include "net/present.h"
 #include "net/request.h"
 
@@ -36,7 +37,7 @@ static const StandardConversion kStandardConversions[] = {
     {"text/html", "www/global_history", 0 /* global-history reader */, 1.0f},
     {"text/html", "www/map", 0 /* client-side map reader */, 1.0f},
     {"*/*", "www/present", MIME_Present, 0.3f},
-    {"*/*", "www/unknown", 0 /* file writer */, 0.3f},
+    {"*/*", "www/unknown", FW_CreateUnknown, 0.3f},
 };
 
 int FMT_RegisterConversion(List *list, const char *inputType, const char *outputFormat,

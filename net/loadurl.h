@@ -1,21 +1,105 @@
-/* Loading an address into a document window. */
+/* Loading an address into a document window: the entry for everything the
+ * user or a DDE client asks a window to show (a typed address, a link, a
+ * form submission, a history step, a hotlist entry).  The address is
+ * completed and normalised, whatever the window was loading is ended, a
+ * parsed copy from the window's document cache is shown when it can be,
+ * and otherwise the page-load thread loads it through the protocol choice
+ * and then fetches the document's inline images.
+ *
+ * The window-level jobs that follow the same pattern live here too:
+ * downloads to a file, HEAD requests for DDE, the source view and "Load
+ * Images". */
 #ifndef NET_LOADURL_H
 #define NET_LOADURL_H
 
 struct Document;
+struct Request;
+struct URLRecord;
 struct WindowRecord;
 
+/* Longest address handled; longer ones are cut. */
+#define ACC_URL_MAX 1024
+/* Size of a buffer that ACC_CompleteTypedURL and ACC_NormalizeURL work in. */
+#define ACC_URL_BUFFER (ACC_URL_MAX + 16)
+
+/* The parameter block of the page-load thread, owned by it. */
+struct PageLoadParams {
+    URLRecord *address;      /* owned until handed to a follow-up load */
+    int addToHistory;
+    int isPost;
+    int reload;
+    int reloadImages;
+    char *postData;          /* owned */
+    char *referrer;          /* owned until the Request takes it */
+    Request *request;        /* the window's page or POST Request */
+    Document *previousDoc;   /* current when the load began */
+    int result;
+    int redirects;           /* moves followed before this load */
+};
+
+/* The parameter block of the images step that page loads and "Load
+ * Images" push (its last word is the step's own). */
+struct LoadImagesParams {
+    WindowRecord *window;
+    int showImages;
+    int reload;
+    int cursor;
+};
+
 /* Loads url into the window.  Takes ownership of postData (freed on every
- * path).  0, or -1 when the address is empty or a bare fragment while the
- * window has no document. */
+ * path).  0 when the address was taken, -1 when it is empty or a bare
+ * fragment while the window has no document ("No URL was specified."). */
 int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isPost, int reload,
                 int reloadImages, char *postData, const char *referrer);
 
-/* Starts a download of the address to a file. */
-void ACC_DownloadURL(WindowRecord *window, const char *url, const char *referrer);
+/* The load once the address is known (also for the new address of a moved
+ * document).  Takes the URLRecord and the POST data. */
+void ACC_StartWindowLoad(WindowRecord *window, URLRecord *address, int addToHistory, int isPost,
+                         int reload, int reloadImages, char *postData, const char *referrer);
+
+/* In place in a buffer of size bytes: lower-cases the scheme (the whole
+ * text when it has no ":") and gives "http://host" its "/". */
+void ACC_NormalizeURL(char *text, int size);
+/* In place: trims the text and puts a scheme in front of a typed address
+ * that has none ("ftp://", "gopher://" or "http://" by what it contains),
+ * unless the disk cache knows the text as it stands. */
+void ACC_CompleteTypedURL(char *text, int size);
 
 /* The first element of the document that is a named anchor of exactly that
  * name (case counts), or -1; 0 for a document without elements. */
 int ACC_FindNamedAnchor(Document *document, const char *name);
+
+/* The cache paths: showing the current document again (scrolled to the
+ * address's fragment), and making a cached one current. */
+void ACC_RedisplayCurrentDoc(WindowRecord *window, URLRecord *address);
+void ACC_DisplayCachedDoc(WindowRecord *window, URLRecord *address, int cacheIndex,
+                          int reloadImages, int addToHistory, int isPost, const char *postData);
+
+/* The page-load thread's root state function (PageLoadParams). */
+int ACC_LoadIntoWindow_Async(WindowRecord *window, int state, void **params);
+
+/* Start a download of the address into the target file (none: the user is
+ * asked), beside whatever the window loads.  The flag is the caller's and
+ * is not used. */
+void ACC_DownloadURL(WindowRecord *window, const char *url, const char *referrer);
+void ACC_DownloadURLTo(WindowRecord *window, const char *url, const char *referrer,
+                       const char *targetFile, int flag);
+void ACC_DownloadURLEx(WindowRecord *window, const char *url, const char *referrer,
+                       const char *targetFile, int flag);
+int ACC_Download_Async(WindowRecord *window, int state, void **params);
+
+/* A HEAD request for DDE; the header text goes to the window's DDE
+ * transaction. */
+void ACC_GetHead(WindowRecord *window, const char *url);
+int ACC_GetHead_Async(WindowRecord *window, int state, void **params);
+
+/* Opens a new window showing the current document's source as plain
+ * text. */
+void ACC_ViewSource(WindowRecord *window);
+int ACC_ViewSource_Async(WindowRecord *window, int state, void **params);
+
+/* "Load Images": loads the current document's missing pictures
+ * (LoadImagesParams, or none for the Display Inline Images setting). */
+int ACC_LoadImages_Async(WindowRecord *window, int state, void **params);
 
 #endif

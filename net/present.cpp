@@ -6,10 +6,16 @@
 #include <string.h>
 
 #include "core/window.h"
+#include "net/filewriter.h"
 #include "net/mime.h"
 #include "net/request.h"
+#include "shell/ddeclient.h"
 
-PresentServices gPresentServices;
+PresentServices gPresentServices = {
+    FW_CreateUnknown,     FW_CreateForRegisteredViewer, FW_CreateForViewerService,
+    FW_CreateForHelper,   DDE_CheckViewerApp,           DDE_IsAppAlive,
+    DDE_LaunchApplication,
+};
 
 static Stream *Hand(Converter converter, WindowRecord *window, Request *request, void *parameter,
                     Atom inputType, Atom outputFormat, Stream *sink)

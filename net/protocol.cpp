@@ -14,9 +14,11 @@
 #include "lumeret_ids.h"
 #include "net/converter.h"
 #include "net/dcache.h"
+#include "net/file.h"
 #include "net/http.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/telnet.h"
 
 /* Longest scheme the choice looks up. */
 #define MAX_SCHEME 15
@@ -30,13 +32,13 @@ DiskCacheLookups gDiskCacheLookups;
  * first).  A row whose client this program does not have is not
  * registered; its scheme is then answered as unsupported. */
 static ProtocolRecord gBuiltinProtocols[] = {
-    {"tn3270", 0, 0},
-    {"rlogin", 0, 0},
-    {"telnet", 0, 0},
+    {"tn3270", TELNET_Load, 0},
+    {"rlogin", TELNET_Load, 0},
+    {"telnet", TELNET_Load, 0},
     {"mailto", 0, 0},
     {"news", 0, 0},
     {"gopher", 0, 0},
-    {"file", 0, 0},
+    {"file", 0, FILE_Load_Async},
     {"ftp", 0, 0},
     {"http", 0, HTTP_Load_Async},
 };

@@ -6,7 +6,7 @@
 #define IDS_FETCHING_IMAGE 20004     /* "Fetching image '%s'" */
 #define IDS_LOADING_IMAGES 20005
 #define IDS_IMAGE_LOW_MEMORY 20071
-#define IDS_SAVE_FAILED 20074        /* "Unable to save '%s'.  Disk may be full." */
+#define IDS_SAVE_FAILED 20074        /* the file writer's string, in the net fragment */
 #define IDS_IMAGE_INVALID 20092
 
 #endif

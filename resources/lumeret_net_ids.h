@@ -32,4 +32,18 @@
 #define IDS_AUTH_NO_METHOD 20105
 #define IDS_PAYMENT_NO_METHOD 20106
 
+/* Loading into windows, downloads and header requests. */
+#define IDS_ACCESSING_URL 20006    /* "Accessing URL: " */
+#define IDS_DOCUMENT_MOVED 20040   /* "Document moved" */
+#define IDS_DOWNLOADING 20041      /* "Downloading: " */
+#define IDS_RETRIEVING_HEAD 20042  /* "Retrieving HTTP HEAD information: " */
+#define IDS_LOAD_FAILED 20062      /* "The attempt to load '%s' failed." */
+#define IDS_NO_URL 20063           /* "No URL was specified." */
+
+/* Local files, the file writer and the telnet hand-off. */
+#define IDS_NOT_FOUND 20056        /* "'%s' could not be found." */
+#define IDS_CANNOT_SAVE 20074      /* "Unable to save '%s'.  Disk may be full." */
+#define IDS_TELNET_HOST 20089
+#define IDS_TELNET_HOST_USER 20090
+
 #endif

@@ -72,6 +72,27 @@
 #define IDS_NOT_IMPLEMENTED_FOR_TYPE 150
 #define IDS_CANNOT_BITBLT 151             /* "Cannot BITBLT memory bitmap to screen." */
 
+/* Open Local, the Prompt Dialog, Unhandled File Type and Save As. */
+#define IDD_PROMPT 520
+#define IDC_PROMPT_TEXT 521
+#define IDC_PROMPT_EDIT 522
+#define IDD_UNHANDLED_TYPE 1328
+#define IDC_UNHANDLED_TEXT 1329
+#define IDC_UNHANDLED_CONFIGURE 1330
+#define IDS_SAVE_FILTER_AIFF 58           /* Save As filter lists: */
+#define IDS_SAVE_FILTER_ALL 59            /* description|pattern|... */
+#define IDS_SAVE_FILTER_AU 60
+#define IDS_SAVE_FILTER_GIF 62
+#define IDS_SAVE_FILTER_HTML 63
+#define IDS_SAVE_FILTER_HTML_TEXT 64
+#define IDS_OPEN_LOCAL_FILTER 65
+#define IDS_SAVE_FILTER_JPEG 66
+#define IDS_SAVE_FILTER_TEXT 67
+#define IDS_OPEN_LOCAL_TITLE 83           /* "Open Local" */
+#define IDS_UNKNOWN_SIZE 86               /* "(unknown size?)" */
+#define IDS_CHOOSE_HANDLING 87            /* "Choose How to Handle:\r\n\r\n" */
+#define IDS_SAVE_AS_TITLE 88              /* "Save As" */
+
 /* The Errors window. */
 #define IDD_ERRORS 1344
 #define IDC_ERRORS_TEXT 1345

@@ -1,7 +1,8 @@
 /* The Errors window (dialog IDD_ERRORS): a read-only edit showing every
  * error text reported for its document window, one per line.  While it is
- * open its document window's frame is disabled.  Its data (the edit, the
- * accumulated text and the record) lives in the dialog's user word. */
+ * open its document window's frame is disabled; minimised, it shows the
+ * program's icon.  Its data (the edit, the accumulated text and the
+ * record) lives in the dialog's user word. */
 #include "shell/errorwin.h"
 
 #include <stdlib.h>
@@ -62,6 +63,13 @@ WindowRecord *ERRWIN_FindTarget(void)
     return target;
 }
 
+/* The program's icon, shown while the window is minimised. */
+static HICON ProgramIcon(void)
+{
+    HINSTANCE instance = gApp.instance ? gApp.instance : GetModuleHandleA(NULL);
+    return LoadIconA(instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+}
+
 static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ErrorsWindow *data = (ErrorsWindow *)GetWindowLongPtrA(dialog, DWLP_USER);
@@ -119,6 +127,33 @@ static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return FALSE;
     case WM_ENTERIDLE:
         APP_PumpIdle(dialog);
+        return FALSE;
+    case WM_SETCURSOR:
+        /* A click on the window while a dialog keeps it disabled brings
+         * that dialog forward. */
+        if (!IsWindowEnabled(dialog) &&
+            (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN)) {
+            GWC_ActivateEnabledWindow(dialog);
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_QUERYDRAGICON:
+        return (INT_PTR)ProgramIcon();
+    case WM_ERASEBKGND:
+        if (IsIconic(dialog)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_PAINT:
+        if (IsIconic(dialog)) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(dialog, &paint);
+            DrawIcon(dc, 0, 0, ProgramIcon());
+            EndPaint(dialog, &paint);
+            return TRUE;
+        }
         return FALSE;
     }
     return FALSE;

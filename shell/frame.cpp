@@ -22,6 +22,7 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "net/file.h"
+#include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
 #include "shell/busy.h"
@@ -223,8 +224,7 @@ int Plan_close(WindowRecord *w)
         REQ_Free(w->pageRequest);
         REQ_Free(w->postRequest);
         REQ_Free(w->imageRequest);
-        if (w->history)
-            LIST_Free(w->history);
+        HIST_Free(w);
         WIN_CloseCachedConnection(&w->connection);
     } else {
         char prefix[64], body[256];

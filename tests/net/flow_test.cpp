@@ -194,6 +194,7 @@ TEST_F(Flow, FailedWhileReceivingTheBody)
 TEST_F(Flow, NothingPresentsTheType)
 {
     const char *chunks[] = {"HTTP/1.0 200 OK\r\nContent-Type: application/x-nobody\r\n\r\n", "data"};
+    PresentServices saved = gPresentServices;
     gPresentServices = PresentServices();
     ALLOC_Start();
     Finish(Start(chunks, 2));
@@ -202,6 +203,7 @@ TEST_F(Flow, NothingPresentsTheType)
     Drop();
     EXPECT_EQ(ALLOC_Live(), 0);
     ALLOC_Stop();
+    gPresentServices = saved;
 }
 
 TEST_F(Flow, CancelledWhileReceivingTheBody)

@@ -64,8 +64,10 @@ class Presentation : public ::testing::Test {
 protected:
     WindowRecord *window = 0;
     Request *request = 0;
+    PresentServices saved;   /* the program's own, given back afterwards */
     void SetUp() override
     {
+        saved = gPresentServices;
         gPresentServices = {FakeUnknown, FakeRegisteredViewer, FakeViewerService, FakeHelper,
                             FakeCheckViewerApp, FakeIsAppAlive, FakeLaunch};
         gAsked = Asked();
@@ -81,7 +83,7 @@ protected:
     void TearDown() override
     {
         REQ_Free(request);
-        gPresentServices = PresentServices();
+        gPresentServices = saved;
     }
     Stream *Present(const char *type)
     {

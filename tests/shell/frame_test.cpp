@@ -16,35 +16,15 @@
 #include "shell/toolbar.h"
 #include "shell/urlbar.h"
 #include "shell/view.h"
-#include "shell_classes.h"
+#include "shell_fixture.h"
 
 namespace {
 
 class Frames : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterShellClasses();
-        HIDDEN_Create();
-    }
-    static void TearDownTestSuite()
-    {
-        while (gWindowList)
-            Plan_close(gWindowList);
-        HIDDEN_Destroy();
-        MSG msg;
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
-            ;
-        UnregisterShellClasses();
-    }
-    void TearDown() override
-    {
-        while (gWindowList)
-            Plan_close(gWindowList);
-        MSG msg;
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
-            ;
-    }
+    static void SetUpTestSuite() { TEST_StartShell(); }
+    static void TearDownTestSuite() { TEST_StopShell(); }
+    void TearDown() override { TEST_CloseAllWindows(); }
 };
 
 TEST_F(Frames, HeightOnlyResizeKeepsTheLayoutWidthChangeAsksForOne)

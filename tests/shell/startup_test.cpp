@@ -1,7 +1,7 @@
 // Start-up and shutdown: the two chains and the shutdown run in their fixed
-// order in this process, and the real program starts under Wine, takes a
-// second start's address over and ends with exit code 0 when its last
-// window closes.
+// order in this process, and the real program starts under Wine on its
+// start page without the network, takes a second start's address over and
+// ends with exit code 0 when its last window closes.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/async.h"
 #include "core/mainloop.h"
 #include "core/startup.h"
 #include "core/window.h"
@@ -88,6 +89,8 @@ TEST(StartupOrder, ChainsWindowLoopAndShutdownRunInOrder)
     EXPECT_TRUE(gWindowList->statusWindow && gWindowList->viewWindow &&
                 gWindowList->toolbarWindow);
 
+    // its load is ended first: a window closing while work runs asks first
+    ASYNC_EndWindowThreads(gWindowList);
     PostMessageA(gWindowList->frameWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, APP_MessageLoop());
     EXPECT_EQ(nullptr, gWindowList);
@@ -206,10 +209,15 @@ TEST(Program, StartsHandsOverAndEndsWithZero)
     ASSERT_TRUE(frame) << "no frame window appeared";
     for (int t = 0; t < 100 && !IsWindowVisible(frame); t++)
         Sleep(100);   // found while it is being made: it shows once complete
-    char title[256];
-    GetWindowTextA(frame, title, sizeof title);
-    EXPECT_STREQ("Tarnwick Quorin - [No Document]", title);
     EXPECT_TRUE(IsWindowVisible(frame));
+    // without the network the first window shows the start page shipped
+    // next to the program (the default home page)
+    char title[256] = "";
+    for (int t = 0; t < 100 && strcmp(title, "Start Page") != 0; t++) {
+        GetWindowTextA(frame, title, sizeof title);
+        Sleep(100);
+    }
+    EXPECT_STREQ("Start Page", title);
 
     FILETIME before = {0, 0}, after = {0, 0};
     DWORD sizeBefore = 0, sizeAfter = 0;

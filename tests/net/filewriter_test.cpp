@@ -1,0 +1,215 @@
+/* The file writer: short names that stay plain whatever the address, the
+ * file modes, handing a local file to a helper without a copy, and the
+ * ends of a writer (a failed write, an abort) that never leave a partial
+ * file or delete a file that was only handed on. */
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+
+#include "core/async.h"
+#include "core/prefs.h"
+#include "core/window.h"
+#include "load_fixture.h"
+#include "net/filewriter.h"
+#include "net/loadurl.h"
+#include "net/mime.h"
+#include "net/request.h"
+#include "net/stream.h"
+#include "shell/frame.h"
+
+namespace {
+
+TEST(ShortNames, AreEightDotThreeOfPlainCharacters)
+{
+    TEST_LoadSettings();
+    struct { const char *address, *type, *name; } cases[] = {
+        {"http://h/dir/page.html", "text/html", "page.htm"},
+        {"http://h/pic.jpeg", "image/jpeg", "pic.jpg"},
+        {"http://h/a.b.txt", "text/plain", "a.txt"},
+        {"http://h/averyverylongname.gif", "image/gif", "averyver.gif"},
+        {"http://www.example.com/readme", "text/plain", "readme.txt"},
+        {"http://h/x.y z", "text/html", "x.htm"},
+        {"http://h/setup", "application/x-nothing-known", "setup.tmp"},
+        {"http://h/a%20b\"&c|d.bat", "text/plain", "a_20b__c.bat"},
+        {"http://h/..%5C..%5Cwin.ini", "text/plain", 0},   // no base: a made one
+        {"http://h/con.txt", "text/plain", "_con.txt"},
+        {"http://h/LPT1", "text/plain", "_LPT1.txt"},
+        {"http://h/COM10.txt", "text/plain", "COM10.txt"},
+    };
+    for (auto &c : cases) {
+        char name[FW_FILE_NAME_SIZE];
+        FW_MakeFileName(name, c.address, ATOM_For(c.type));
+        if (c.name) {
+            EXPECT_STREQ(c.name, name) << c.address;
+        } else {
+            EXPECT_EQ(0, strncmp(name, "gtr", 3)) << name;
+        }
+        for (const char *p = name; *p; p++)
+            EXPECT_TRUE(isalnum((unsigned char)*p) || strchr("_-.", *p)) << name;
+    }
+}
+
+TEST(ShortNames, AddressesWithoutANameCountUp)
+{
+    char first[FW_FILE_NAME_SIZE], second[FW_FILE_NAME_SIZE];
+    FW_MakeFileName(first, "http://h/dir/", ATOM_For("text/html"));
+    FW_MakeFileName(second, "http://h/", ATOM_For("text/html"));
+    int a = -1, b = -1;
+    ASSERT_EQ(1, sscanf(first, "gtr%d.htm", &a)) << first;
+    ASSERT_EQ(1, sscanf(second, "gtr%d.htm", &b)) << second;
+    EXPECT_EQ(a + 1, b);
+}
+
+/* What a completion function was told. */
+struct Told {
+    int calls;
+    int failed;
+    std::string address;
+};
+void Completed(void *context, const char *address, int failed)
+{
+    Told *told = (Told *)context;
+    told->calls++;
+    told->failed = failed;
+    told->address = address;
+}
+
+class Writers : public ::testing::Test {
+protected:
+    static std::string dir;
+    WindowRecord *w = 0;
+    Request *request = 0;
+
+    static void SetUpTestSuite()
+    {
+        TEST_LoadSettings();
+        dir = TEST_ScratchDir("lumeret-writer");
+    }
+    static void TearDownTestSuite() { TEST_RemoveTree(dir); }
+    void SetUp() override
+    {
+        ASYNC_Init();
+        w = WIN_New(WINDOW_BROWSER);
+        request = REQ_New();
+        request->address = URLREC_New("http://h/dir/file.txt");
+    }
+    void TearDown() override
+    {
+        URLREC_Free(request->address);
+        REQ_Free(request);
+        Plan_close(w);
+    }
+    /* Writes the bytes through the stream and frees it. */
+    void Feed(Stream *s, const char *bytes)
+    {
+        std::string copy = bytes;
+        EXPECT_EQ(1, s->cls->write(s, &copy[0], (int)copy.size()));
+        s->cls->free(s);
+    }
+};
+std::string Writers::dir;
+
+TEST_F(Writers, TextArrivingAs7bitIsWrittenInTextModeUnlessSaved)
+{
+    std::string target = dir + "text.txt";
+    request->targetFile = (char *)target.c_str();
+    request->encoding = ATOM_For("7bit");
+    Feed(FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0), "a\nb\n");
+    EXPECT_EQ("a\r\nb\r\n", TEST_ReadFile(target));
+
+    request->flags = REQ_FLAG_SAVE;   // a download is written as it came
+    Feed(FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0), "a\nb\n");
+    EXPECT_EQ("a\nb\n", TEST_ReadFile(target));
+    request->targetFile = 0;
+}
+
+TEST_F(Writers, TargetThatCannotBeOpenedIsReported)
+{
+    std::string target = dir + "no such folder\\x.bin";
+    request->targetFile = (char *)target.c_str();
+    EXPECT_EQ(nullptr, FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0));
+    EXPECT_EQ("Unable to save '" + target + "'.  Disk may be full.\r\n", TEST_ErrorsText(w));
+    request->targetFile = 0;
+}
+
+TEST_F(Writers, FailedWriteDeletesThePartialFileAndIsReportedOnce)
+{
+    std::string target = dir + "partial.bin";
+    request->targetFile = (char *)target.c_str();
+    Told told = {};
+    Stream *s = FW_CreateToFile(w, request, &told, ATOM_For("image/gif"), Completed);
+    ASSERT_TRUE(s);
+    FileWriter *writer = (FileWriter *)s;
+    char data[] = "GIF89a";
+    EXPECT_EQ(1, s->cls->write(s, data, 6));
+    // the disk fills up: the file can no longer be written
+    fclose(writer->file);
+    writer->file = fopen(target.c_str(), "rb");
+    EXPECT_EQ(0, s->cls->write(s, data, 6));
+    EXPECT_EQ(0, s->cls->write(s, data, 6));
+    s->cls->free(s);
+    EXPECT_FALSE(TEST_FileExists(target));
+    EXPECT_EQ("Unable to save '" + target + "'.  Disk may be full.\r\n", TEST_ErrorsText(w));
+    EXPECT_EQ(1, told.calls);
+    EXPECT_EQ(1, told.failed);
+    request->targetFile = 0;
+}
+
+TEST_F(Writers, AbortDeletesWhatWasWrittenButNeverAHandedOnFile)
+{
+    std::string target = dir + "aborted.bin";
+    request->targetFile = (char *)target.c_str();
+    Told told = {};
+    Stream *s = FW_CreateToFile(w, request, &told, ATOM_For("image/gif"), Completed);
+    char data[] = "GIF89a";
+    s->cls->write(s, data, 6);
+    s->cls->abort(s, STREAM_CANCELLED);
+    EXPECT_FALSE(TEST_FileExists(target));
+    EXPECT_EQ(1, told.failed);
+    EXPECT_EQ("http://h/dir/file.txt", told.address);
+    request->targetFile = 0;
+
+    std::string local = dir + "local.gif";
+    TEST_WriteFile(local, "GIF89a local");
+    request->localFile = strdup(local.c_str());
+    told = Told();
+    s = FW_CreateToFile(w, request, &told, ATOM_For("image/gif"), Completed);
+    s->cls->abort(s, STREAM_CANCELLED);
+    EXPECT_TRUE(TEST_FileExists(local));
+    EXPECT_EQ(1, told.calls);
+}
+
+TEST_F(Writers, LocalFileOfAHelperTypeIsHandedToTheHelperAsItIs)
+{
+    std::string out = dir + "helper-saw.txt";
+    std::string local = dir + "report.tdoc";
+    TEST_WriteFile(local, "a document");
+    char helper[600];
+    snprintf(helper, sizeof helper, "cmd.exe /c echo %%s>\"%s\"", out.c_str());
+    ASSERT_TRUE(MIME_SetType("application/x-test-document", "Test document", ".tdoc", "binary",
+                             helper, 0, ""));
+    char temp[MAX_PATH];
+    PREF_GetTempDir(sizeof temp, temp);
+    std::string copy = std::string(temp) + "report.tdo";
+
+    ACC_LoadURL(w, TEST_FileURL(local).c_str(), 1, 0, 0, 0, 0, 0);
+    EXPECT_EQ(1, TEST_RunUntilIdle());
+    std::string written;
+    for (int i = 0; i < 100 && written.empty(); i++) {
+        Sleep(100);
+        written = TEST_ReadFile(out);
+    }
+    EXPECT_EQ("\"" + local + "\"\r\n", written);
+    EXPECT_TRUE(TEST_FileExists(local));   // never deleted, never copied
+    EXPECT_FALSE(TEST_FileExists(copy));
+    EXPECT_EQ(nullptr, w->currentDoc);
+    EXPECT_EQ("", TEST_ErrorsText(w));
+    MIME_Remove(ATOM_For("application/x-test-document"));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Shell windows for the tests (see shell_fixture.h).
+#include "shell_fixture.h"
+
+#include <windows.h>
+
+#include "core/window.h"
+#include "shell/frame.h"
+#include "shell/hidden.h"
+#include "shell_classes.h"
+
+void TEST_StartShell(void)
+{
+    RegisterShellClasses();
+    HIDDEN_Create();
+}
+
+void TEST_CloseAllWindows(void)
+{
+    while (gWindowList)
+        Plan_close(gWindowList);
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+        ;
+}
+
+void TEST_StopShell(void)
+{
+    TEST_CloseAllWindows();
+    HIDDEN_Destroy();
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+        ;
+    UnregisterShellClasses();
+}

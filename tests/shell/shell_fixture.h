@@ -1,0 +1,15 @@
+// What the shell tests that make real browser windows share: the window
+// classes, fonts and hidden window of a started program, and their removal.
+#ifndef TESTS_SHELL_SHELL_FIXTURE_H
+#define TESTS_SHELL_SHELL_FIXTURE_H
+
+// Registers the classes and makes the hidden window (settings at their
+// defaults).
+void TEST_StartShell(void);
+// Closes every window record, destroys the hidden window, drops pending
+// messages and unregisters the classes.
+void TEST_StopShell(void);
+// Closes every window record and drops pending messages.
+void TEST_CloseAllWindows(void);
+
+#endif
