@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/list.h"
+#include "document/clientmap.h"
 #include "media/xbmstream.h"
 #include "net/filewriter.h"
 #include "net/present.h"
@@ -35,7 +36,7 @@ static const StandardConversion kStandardConversions[] = {
     {"audio/x-aiff", "www/present", MIME_Present, 1.0f},
     {"text/html", "www/hotlist", 0 /* hotlist reader */, 1.0f},
     {"text/html", "www/global_history", 0 /* global-history reader */, 1.0f},
-    {"text/html", "www/map", 0 /* client-side map reader */, 1.0f},
+    {"text/html", "www/map", MAP_NewHTMLToMap, 1.0f},
     {"*/*", "www/present", MIME_Present, 0.3f},
     {"*/*", "www/unknown", FW_CreateUnknown, 0.3f},
 };
