@@ -305,3 +305,26 @@ char *URL_Unescape(char *text)
     *out = '\0';
     return text;
 }
+
+char *URL_HidePassword(const char *address)
+{
+    if (!address)
+        return 0;
+    char *copy = (char *)malloc(strlen(address) + 1);
+    if (!copy)
+        return 0;
+    strcpy(copy, address);
+    char *host = strstr(copy, "://");
+    if (!host)
+        return copy;
+    host += 3;
+    char *end = host + strcspn(host, "/?#");
+    char *at = 0;
+    for (char *p = host; p < end; p++)
+        if (*p == '@')
+            at = p;
+    char *colon = at ? (char *)memchr(host, ':', (size_t)(at - host)) : 0;
+    if (colon)
+        memmove(colon, at, strlen(at) + 1);
+    return copy;
+}

@@ -50,6 +50,10 @@ char *URL_Escape(const char *text, int mask, int kept);
  * byte and returns the text.  A "%" not followed by two hexadecimal digits
  * stays as it is, and so does "%00", since a NUL cannot stand in a text. */
 char *URL_Unescape(char *text);
+/* A copy of the address without the password of a "user:password@" in
+ * front of its host, for texts that are shown or kept ("ftp://u:p@h/" gives
+ * "ftp://u@h/"); null when memory runs out. */
+char *URL_HidePassword(const char *address);
 /* 0-9 for "0"-"9", 10-15 for "A"-"F" and "a"-"f"; ch - 87 for other values. */
 int URL_HexValue(int ch);
 

@@ -22,6 +22,7 @@
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
+#include "core/url.h"
 #include "core/window.h"
 #include "core/wintitle.h"
 #include "document/element.h"
@@ -273,7 +274,9 @@ int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isP
 {
     if (!url || !url[0] || !window)
         return NoAddress(window, postData);
-    URLBAR_AddToHistory(window, url);
+    char *shown = URL_HidePassword(url);
+    URLBAR_AddToHistory(window, shown ? shown : "");
+    free(shown);
     URLBAR_ResetLabel(window, 0);
 
     char address[ACC_URL_BUFFER];
@@ -310,9 +313,19 @@ int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isP
 static void PushStatus(WindowRecord *window, int prefixId, const char *address)
 {
     char text[ACC_URL_MAX + 300];
+    char *shown = URL_HidePassword(address ? address : "");
     STR_CopyN(text, RES_GetString(prefixId), 255);
-    STR_AppendN(text, address ? address : "", ACC_URL_MAX);
+    STR_AppendN(text, shown ? shown : "", ACC_URL_MAX);
+    free(shown);
     BUSY_Push(window, BUSY_MODAL, text);
+}
+
+/* "The attempt to load '%s' failed." for the address as it may be shown. */
+static void ReportFailed(WindowRecord *window, const char *address)
+{
+    char *shown = URL_HidePassword(address ? address : "");
+    ERR_Report(window, IDS_LOAD_FAILED, shown ? shown : "", 0);
+    free(shown);
 }
 
 static void ClearLocalFile(Request *request)
@@ -427,7 +440,7 @@ static int PageLoadEnded(WindowRecord *window, PageLoadParams *block)
     }
     if (result != LOAD_DONE) {
         if (!window->ddeTransaction && !(request->flags & REQ_FLAG_QUIET))
-            ERR_Report(window, IDS_LOAD_FAILED, block->address->requestedAddress, 0);
+            ReportFailed(window, block->address->requestedAddress);
         FreeBlockTexts(block);
         GDOC_InvalidateAll(window);
         BUSY_Pop(window);
@@ -656,7 +669,7 @@ int ACC_Download_Async(WindowRecord *window, int state, void **params)
     }
     BUSY_Pop(window);
     if (state == 1 && !job->loaded)
-        ERR_Report(window, IDS_LOAD_FAILED, job->address, 0);
+        ReportFailed(window, job->address);
     int outcome = state == 1 ? job->loaded : 1;
     FreeJob(job);
     return LoadEnd(window, outcome, 1);
@@ -680,7 +693,7 @@ int ACC_GetHead_Async(WindowRecord *window, int state, void **params)
     BUSY_Pop(window);
     if (state == 1) {
         if (!job->loaded)
-            ERR_Report(window, IDS_LOAD_FAILED, job->address, 0);
+            ReportFailed(window, job->address);
         if (window->ddeTransaction)
             DDE_SendResult(window->ddeTransaction, window->windowId,
                            job->request && job->request->headText ? job->request->headText : "");
@@ -721,7 +734,7 @@ int ACC_ViewSource_Async(WindowRecord *window, int state, void **params)
         if (LoadJob(window, job, "www/present", 0, REQ_FLAG_NO_DOCCACHE, 0))
             return 1;
     } else if (state == 1 && !job->loaded) {
-        ERR_Report(window, IDS_LOAD_FAILED, job->address, 0);
+        ReportFailed(window, job->address);
     }
     FreeJob(job);
     GDOC_RefreshToolbarState(window);

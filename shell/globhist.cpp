@@ -3,7 +3,10 @@
  * are recorded. */
 #include "shell/globhist.h"
 
+#include <stdlib.h>
 #include <string.h>
+
+#include "core/url.h"
 
 HashList gGlobalHistory;
 static int sReady;
@@ -40,14 +43,22 @@ int GH_AddVisit(const char *address, const char *title, time_t when)
 {
     if (!address || !*address || !Ensure())
         return -1;
+    /* The history is shown and written to a file: no password in it. */
+    char *kept = URL_HidePassword(address);
+    if (!kept)
+        return -1;
     if (IsBlank(title))
-        title = address;
-    int index = HLIST_Find(&gGlobalHistory, address, 0, 0);
-    if (index < 0)
-        return HLIST_Add(&gGlobalHistory, address, title, (unsigned)when);
-    HLIST_SetValue(&gGlobalHistory, index, title);
-    HLIST_SetData(&gGlobalHistory, index, (unsigned)when);
-    return 0;
+        title = kept;
+    int result = 0;
+    int index = HLIST_Find(&gGlobalHistory, kept, 0, 0);
+    if (index < 0) {
+        result = HLIST_Add(&gGlobalHistory, kept, title, (unsigned)when);
+    } else {
+        HLIST_SetValue(&gGlobalHistory, index, title);
+        HLIST_SetData(&gGlobalHistory, index, (unsigned)when);
+    }
+    free(kept);
+    return result;
 }
 
 void GH_Save(void)

@@ -212,4 +212,33 @@ TEST_F(Writers, LocalFileOfAHelperTypeIsHandedToTheHelperAsItIs)
     MIME_Remove(ATOM_For("application/x-test-document"));
 }
 
+TEST_F(Writers, HelperCopyStaysInTheTemporaryDirectoryWhateverTheAddress)
+{
+    std::string out = dir + "helper-got.txt";
+    char helper[600];
+    snprintf(helper, sizeof helper, "cmd.exe /c echo %%s>\"%s\"", out.c_str());
+    MimeType *row = MIME_SetType("application/x-test-document", "Test document", ".tdoc",
+                                 "binary", helper, 0, "");
+    ASSERT_TRUE(row);
+    row->presentationKind = PRESENT_HELPER;   // as the presentation chose it
+    char temp[MAX_PATH];
+    PREF_GetTempDir(sizeof temp, temp);
+    URLREC_Free(request->address);
+    request->address = URLREC_New("http://h/a\\..\\..\\x%20y.tdoc");
+    Stream *s = FW_CreateForHelper(w, request, 0, ATOM_For("application/x-test-document"), 0, 0);
+    ASSERT_TRUE(s);
+    std::string written = ((FileWriter *)s)->fileName;
+    EXPECT_EQ(std::string(temp) + "a_.tdo", written);
+    Feed(s, "helper data");
+    EXPECT_EQ("helper data", TEST_ReadFile(written));
+    std::string seen;
+    for (int i = 0; i < 100 && seen.empty(); i++) {
+        Sleep(100);
+        seen = TEST_ReadFile(out);
+    }
+    EXPECT_EQ("\"" + written + "\"\r\n", seen);
+    DeleteFileA(written.c_str());
+    MIME_Remove(ATOM_For("application/x-test-document"));
+}
+
 }  // namespace

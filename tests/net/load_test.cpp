@@ -5,6 +5,7 @@
  * nothing behind. */
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "core/async.h"
 #include "core/document.h"
 #include "core/list.h"
+#include "core/url.h"
 #include "core/window.h"
 #include "document/docdump.h"
 #include "document/element.h"
@@ -22,6 +24,7 @@
 #include "net/loadurl.h"
 #include "net/request.h"
 #include "shell/frame.h"
+#include "shell/globhist.h"
 
 namespace {
 
@@ -272,6 +275,25 @@ TEST(TypedAddresses, GetASchemeAndAreNormalised)
         ACC_NormalizeURL(text, sizeof text);
         EXPECT_STREQ(c.loaded, text) << c.typed;
     }
+}
+
+TEST(Passwords, AreNeitherShownNorKeptInTheHistory)
+{
+    struct { const char *address, *shown; } cases[] = {
+        {"ftp://user:secret@host/pub/", "ftp://user@host/pub/"},
+        {"http://a:b@c:8080/x@y", "http://a@c:8080/x@y"},
+        {"http://user@host/", "http://user@host/"},
+        {"http://host/p?a:b@c", "http://host/p?a:b@c"},
+        {"news:a:b@c", "news:a:b@c"},
+    };
+    for (auto &c : cases) {
+        char *shown = URL_HidePassword(c.address);
+        EXPECT_STREQ(c.shown, shown) << c.address;
+        free(shown);
+    }
+    GH_AddVisit("ftp://user:secret@host.example/", 0, 1000);
+    EXPECT_GE(HLIST_Find(&gGlobalHistory, "ftp://user@host.example/", 0, 0), 0);
+    EXPECT_LT(HLIST_Find(&gGlobalHistory, "ftp://user:secret@host.example/", 0, 0), 0);
 }
 
 TEST(SessionHistory, AddingDropsPagesAheadAndKeepsNoTwinOfTheNewest)
