@@ -54,7 +54,22 @@
 #define CMD_STOP 43
 #define CMD_NEXT_WINDOW 44
 #define CMD_SELECT_WINDOW 56
+
+/* Commands of the document view's pop-up menu and edit commands. */
+#define CMD_LOAD_IMAGE 32
+#define CMD_OPEN_IMAGE 33
+#define CMD_COPY_IMAGE 34
+#define CMD_IMAGE_WALLPAPER 35
+#define CMD_DOWNLOAD_IMAGE 36
+#define CMD_OPEN_LINK 37
+#define CMD_OPEN_LINK_NEW_WINDOW 38
+#define CMD_DOWNLOAD_LINK 39
+#define CMD_ADD_LINK_TO_HOTLIST 40
+#define CMD_CLONE_WINDOW 41
+#define CMD_SET_HOME_PAGE 42
 #define CMD_UNDO 153
+#define CMD_VIEW_BACKGROUND 155
+#define CMD_BACKGROUND_WALLPAPER 156
 
 /* Dialogs. */
 #define IDD_SELECT_WINDOW 3888
@@ -71,6 +86,44 @@
 #define IDS_CANNOT_CREATE_DIALOG 149
 #define IDS_NOT_IMPLEMENTED_FOR_TYPE 150
 #define IDS_CANNOT_BITBLT 151             /* "Cannot BITBLT memory bitmap to screen." */
+#define IDS_CANNOT_FORWARD 152            /* "CC_Forward: unable to forward message 0x%x." */
+#define IDS_ENTER_URL 110                 /* the Open URL prompt */
+
+/* The About box and Support Information. */
+#define IDD_ABOUT 736
+#define IDC_ABOUT_VERSION 739
+#define IDC_ABOUT_SUPPORT 743
+#define IDD_SUPPORT 992
+#define IDC_SUPPORT_VERSION 993
+#define IDC_SUPPORT_OS 994
+#define IDC_SUPPORT_VIDEO 995
+#define IDC_SUPPORT_SOUND 996
+#define IDC_SUPPORT_SAVE 998
+#define IDC_SUPPORT_VERSION_LABEL 999
+#define IDC_SUPPORT_OS_LABEL 1000
+#define IDC_SUPPORT_VIDEO_LABEL 1001
+#define IDC_SUPPORT_SOUND_LABEL 1002
+#define IDC_SUPPORT_NETWORK_LABEL 1004
+#define IDC_SUPPORT_NETWORK 1005
+#define IDC_SUPPORT_DRIVER_LABEL 1006
+#define IDC_SUPPORT_DRIVER 1007
+#define IDS_ABOUT_CAPTION 70              /* "About %s" */
+#define IDS_ABOUT_VERSION 71              /* "Version: %s" */
+#define IDS_PRODUCT_VERSION_LABEL 90      /* "%s Version:" */
+#define IDS_WIN32S_VERSION 91
+#define IDS_VIDEO_MODE 92
+#define IDS_NO_SOUND_DEVICE 93
+#define IDS_ONE_SOUND_DEVICE 94
+#define IDS_SOUND_DEVICES 95
+#define IDS_SOUND_BITS 96
+#define IDS_SOUND_STEREO 97
+#define IDS_SOUND_MONO 98
+#define IDS_SOUND_RATE 99
+#define IDS_NO_NETWORK_SUPPORT 101
+#define IDS_NETWORK_DISABLED 102
+#define IDS_SAVE_SUPPORT_TITLE 103
+#define IDS_SUPPORT_HEADING 104
+#define IDS_NETWORK_SUPPORT 108
 
 /* Open Local, the Prompt Dialog, Unhandled File Type and Save As. */
 #define IDD_PROMPT 520

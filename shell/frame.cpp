@@ -15,7 +15,6 @@
 #include "core/list.h"
 #include "core/mainloop.h"
 #include "core/prefs.h"
-#include "core/program.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
@@ -25,13 +24,14 @@
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
+#include "net/spm.h"
 #include "shell/busy.h"
+#include "shell/commands.h"
 #include "shell/ddeclient.h"
 #include "shell/errorwin.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"
-#include "shell/selwin.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
@@ -268,7 +268,7 @@ int FRAME_ExitApplication(void)
     return 0;
 }
 
-static int AskExit(void)
+int FRAME_ConfirmExit(void)
 {
     WMENU_EnableAllWindows(0, 0);
     int answer = MessageBoxA(0, RES_GetString(IDS_CONFIRM_EXIT), gAppTitle, MB_YESNO);
@@ -281,7 +281,7 @@ static void OnClose(WindowRecord *w)
     if (!WIN_IsListed(w))
         return;
     int only = gWindowList == w && !w->next;
-    if (only && ASYNC_AnyThreads() && !AskExit())
+    if (only && ASYNC_AnyThreads() && !FRAME_ConfirmExit())
         return;
     if (only)
         FRAME_ExitApplication();
@@ -421,48 +421,6 @@ static void OnKeyDown(WindowRecord *w, WPARAM key)
     }
 }
 
-/* The window-level commands of the menus and accelerators; the document
- * commands and dialogs join the dispatch with the modules that carry them
- * out.  Answers 0 for a command not handled here. */
-static int OnCommand(HWND frame, WindowRecord *w, int id)
-{
-    switch (id) {
-    case CMD_NEW_WINDOW:
-        FRAME_OpenNewWindow(0, 0, 0, 0, 0, 0, 0);
-        return 1;
-    case CMD_CLOSE:
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        return 1;
-    case CMD_EXIT:
-        if (!ASYNC_AnyThreads() || AskExit())
-            FRAME_ExitApplication();
-        return 1;
-    case CMD_TILE:
-        WMENU_Tile();
-        return 1;
-    case CMD_CASCADE:
-        WMENU_Cascade();
-        return 1;
-    case CMD_STOP:
-        ASYNC_EndWindowThreads(w);
-        return 1;
-    case CMD_HELP:
-        APP_ShowHelp(frame);
-        return 1;
-    case CMD_SELECT_WINDOW:
-        SELWIN_Open(frame);
-        return 1;
-    case CMD_NEXT_WINDOW:
-        WMENU_ActivateWindow(WMENU_NextWindow(frame));
-        return 1;
-    }
-    if (id >= WMENU_FIRST_ID && id <= WMENU_LAST_ID) {
-        WMENU_ActivateListed(id, -1, 0);
-        return 1;
-    }
-    return 0;
-}
-
 LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord *w = (WindowRecord *)GetWindowLongPtrA(frame, 0);
@@ -478,6 +436,7 @@ LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM l
         if (!TBAR_Create(frame) || !BHBAR_Create(frame))
             return -1;
         PREF_BuildCustomMenu(GetMenu(frame));
+        SPM_AddSecurityMenu(GetMenu(frame));
         return 0;
     }
     case WM_DESTROY:
@@ -540,16 +499,15 @@ LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM l
             OnKeyDown(w, wParam);
         return 0;
     case WM_COMMAND:
-        if (w && OnCommand(frame, w, LOWORD(wParam)))
+        if (CC_OnCommand(frame, LOWORD(wParam), (HWND)lParam, HIWORD(wParam)))
             return 0;
         break;
-    case WM_INITMENUPOPUP: {
-        /* the Window popup lists the windows, this frame first */
-        HMENU bar = GetMenu(frame);
-        if (bar && (HMENU)wParam == GetSubMenu(bar, GetMenuItemCount(bar) - 2))
-            WMENU_BuildWindowList(frame, (HMENU)wParam, 0);
+    case WM_INITMENU:
+        CC_OnInitMenu(frame, (HMENU)wParam);
+        return 0;
+    case WM_MENUSELECT:
+        CC_OnMenuSelect(frame, (HMENU)lParam, LOWORD(wParam), HIWORD(wParam));
         break;
-    }
     case WM_ENTERIDLE:
         APP_PumpIdle(frame);
         break;

@@ -29,6 +29,10 @@ void FRAME_UnlinkRecord(WindowRecord *window);
 int Plan_close(WindowRecord *window);
 int FRAME_CloseRecord(WindowRecord *window);
 int FRAME_ExitApplication(void);
+
+/* Asks whether to exit while loads run, every window disabled meanwhile;
+ * 1 for yes. */
+int FRAME_ConfirmExit(void);
 LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* The frame's caption before a document is shown (or for one that is). */

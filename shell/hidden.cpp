@@ -20,10 +20,14 @@
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
 #include "net/netsock.h"
+#include "shell/about.h"
 #include "shell/busy.h"
+#include "shell/commands.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
+#include "shell/hotwin.h"
 #include "shell/messages.h"
+#include "shell/openlocal.h"
 #include "shell/selwin.h"
 #include "shell/toolbar.h"
 #include "shell/winmenu.h"
@@ -207,16 +211,28 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
             WMENU_ActivateListed((int)wParam, (int)wParam, 0);
             return 0;
         }
-        if (wParam == CMD_SELECT_WINDOW || wParam == CMD_HELP) {
+        if (wParam == CMD_SELECT_WINDOW || wParam == CMD_HELP || wParam == CMD_OPEN_URL ||
+            wParam == CMD_OPEN_LOCAL || wParam == CMD_ABOUT) {
             /* these act for the top document window, when there is one */
             WindowRecord *top = FRAME_GetTopFrame();
             if (top) {
-                FRAME_Restore(top->frameWindow);
+                HWND frame = top->frameWindow;
+                FRAME_Restore(frame);
                 if (wParam == CMD_HELP)
-                    APP_ShowHelp(top->frameWindow);
+                    APP_ShowHelp(frame);
+                else if (wParam == CMD_OPEN_URL)
+                    CC_OpenURLPrompt(frame);
+                else if (wParam == CMD_OPEN_LOCAL)
+                    FRAME_OpenLocal(frame);
+                else if (wParam == CMD_ABOUT)
+                    DLG_AboutOpen(frame);
                 else
-                    SELWIN_Open(top->frameWindow);
+                    SELWIN_Open(frame);
             }
+            return 0;
+        }
+        if (wParam == CMD_HISTORY || wParam == CMD_HOTLIST) {
+            HOTWIN_Open(wParam == CMD_HISTORY ? HOTWIN_HISTORY : HOTWIN_HOTLIST);
             return 0;
         }
         if (wParam == CMD_TILE || wParam == CMD_CASCADE) {
