@@ -117,6 +117,21 @@ static void DrawLabelNow(WindowRecord *w, URLBarData *d)
 
 /* --- The edit field of the combo. */
 
+/* The editing accelerators that act on the field; the others do nothing
+ * while it has the focus. */
+struct EditCommand {
+    int command;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+static const EditCommand kEditCommands[] = {
+    {CMD_CUT, WM_CUT, 0, 0},          {CMD_COPY, WM_COPY, 0, 0},
+    {CMD_PASTE, WM_PASTE, 0, 0},      {CMD_SELECT_ALL, EM_SETSEL, 0, 32767},
+    {CMD_UNDO, WM_UNDO, 0, 0},
+};
+
 static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND combo = GetParent(edit);
@@ -162,25 +177,12 @@ static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
             return 0;
         break;
     case WM_COMMAND:
-        if (HIWORD(wParam) == 1) {   /* an accelerator */
-            switch (LOWORD(wParam)) {
-            case CMD_CUT:
-                SendMessageA(edit, WM_CUT, 0, 0);
-                return 0;
-            case CMD_COPY:
-                SendMessageA(edit, WM_COPY, 0, 0);
-                return 0;
-            case CMD_PASTE:
-                SendMessageA(edit, WM_PASTE, 0, 0);
-                return 0;
-            case CMD_SELECT_ALL:
-                SendMessageA(edit, EM_SETSEL, 0, 32767);
-                return 0;
-            case CMD_UNDO:
-                SendMessageA(edit, WM_UNDO, 0, 0);
-                return 0;
-            }
-        }
+        if (HIWORD(wParam) == 1)   /* an accelerator */
+            for (const EditCommand &c : kEditCommands)
+                if (c.command == LOWORD(wParam)) {
+                    SendMessageA(edit, c.message, c.wParam, c.lParam);
+                    return 0;
+                }
         break;
     }
     return sEditProc ? CallWindowProcA(sEditProc, edit, message, wParam, lParam)
