@@ -228,6 +228,18 @@ TEST_F(WindowLoads, DownloadWritesTheTargetAsItIsBesideThePage)
     EXPECT_EQ("", TEST_ErrorsText(w));
 }
 
+TEST_F(WindowLoads, DownloadForADdeClientClosesItsWindowlessRecordAtTheEnd)
+{
+    TEST_WriteFile(dir + "job.bin", "job data");
+    std::string target = dir + "job-copy.bin";
+    WindowRecord *job = WIN_New(WINDOW_JOB);
+    job->ddeTransaction = 7;
+    ACC_DownloadURLTo(job, Url("job.bin").c_str(), 0, target.c_str(), 0);
+    EXPECT_EQ(1, TEST_RunUntilIdle());
+    EXPECT_EQ("job data", TEST_ReadFile(target));
+    EXPECT_FALSE(WIN_IsListed(job));   // the result went out and the record is gone
+}
+
 TEST_F(WindowLoads, EndedHalfWayTheLoadLeavesNothingBehind)
 {
     std::string big = "<TITLE>Big</TITLE>";

@@ -24,6 +24,7 @@
 #include "shell/prompt.h"
 #include "shell/unhandled.h"
 #include "shell_fixture.h"
+#include "document/docdump.h"
 
 namespace {
 
@@ -271,6 +272,26 @@ TEST_F(ShellWindows, OpenLocalRemembersTheDirectoryOfTheFileOpened)
     EXPECT_EQ(w, gWindowList);   // opened in this window
     ASSERT_TRUE(w->currentDoc);
     EXPECT_STREQ("Opened", w->currentDoc->title);
+    TEST_RemoveTree(dir);
+}
+
+TEST_F(ShellWindows, SourceViewShowsTheSourceAsTextInANewWindow)
+{
+    std::string dir = TEST_ScratchDir("lumeret-source");
+    TEST_WriteFile(dir + "s.htm", "<TITLE>T</TITLE><P>a &amp; b");
+    FRAME_OpenNewWindow(TEST_FileURL(dir + "s.htm").c_str(), 0, 0, 0, 0, 0, 0);
+    WindowRecord *page = gWindowList;
+    EXPECT_EQ(1, TEST_RunUntilIdle());
+    ASSERT_TRUE(page->currentDoc);
+    ACC_ViewSource(page);
+    WindowRecord *source = gWindowList;
+    ASSERT_NE(page, source);
+    EXPECT_EQ(1, TEST_RunUntilIdle());
+    ASSERT_TRUE(source->currentDoc);
+    EXPECT_EQ(0, HLIST_Count(&source->docCache));   // never cached
+    std::string dump = DumpDocument(source->currentDoc);
+    EXPECT_NE(std::string::npos, dump.find("&amp;")) << dump;
+    EXPECT_EQ("", TEST_ErrorsText(source));
     TEST_RemoveTree(dir);
 }
 
