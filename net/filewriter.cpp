@@ -221,12 +221,9 @@ static int HandOn(FileWriter *w)
     return w->fileName ? 0 : -1;
 }
 
-Stream *FW_CreateUnknown(WindowRecord *window, Request *request, void *parameter, Atom inputType,
-                         Atom outputFormat, Stream *sink)
+Stream *FW_CreateUnknown(WindowRecord *window, Request *request, void *, Atom inputType, Atom,
+                         Stream *)
 {
-    (void)parameter;
-    (void)outputFormat;
-    (void)sink;
     FileWriter *w = NewWriter(window, request, inputType, 0);
     if (!w)
         return 0;
@@ -241,12 +238,9 @@ Stream *FW_CreateUnknown(WindowRecord *window, Request *request, void *parameter
     return (Stream *)w;
 }
 
-Stream *FW_CreateForHelper(WindowRecord *window, Request *request, void *parameter,
-                           Atom inputType, Atom outputFormat, Stream *sink)
+Stream *FW_CreateForHelper(WindowRecord *window, Request *request, void *, Atom inputType, Atom,
+                           Stream *)
 {
-    (void)parameter;
-    (void)outputFormat;
-    (void)sink;
     FileWriter *w = NewWriter(window, request, inputType, 1);
     if (!w)
         return 0;
@@ -317,12 +311,9 @@ static int AskViewer(FileWriter *w, int *handedOn)
     return 1;
 }
 
-Stream *FW_CreateForRegisteredViewer(WindowRecord *window, Request *request, void *parameter,
-                                     Atom inputType, Atom outputFormat, Stream *sink)
+Stream *FW_CreateForRegisteredViewer(WindowRecord *window, Request *request, void *,
+                                     Atom inputType, Atom, Stream *)
 {
-    (void)parameter;
-    (void)outputFormat;
-    (void)sink;
     FileWriter *w = NewWriter(window, request, inputType, 1);
     if (!w)
         return 0;
@@ -334,12 +325,9 @@ Stream *FW_CreateForRegisteredViewer(WindowRecord *window, Request *request, voi
     return (Stream *)w;
 }
 
-Stream *FW_CreateForViewerService(WindowRecord *window, Request *request, void *parameter,
-                                  Atom inputType, Atom outputFormat, Stream *sink)
+Stream *FW_CreateForViewerService(WindowRecord *window, Request *request, void *,
+                                  Atom inputType, Atom, Stream *)
 {
-    (void)parameter;
-    (void)outputFormat;
-    (void)sink;
     FileWriter *w = NewWriter(window, request, inputType, 1);
     if (!w)
         return 0;

@@ -11,7 +11,6 @@
 
 #include "core/app.h"
 #include "core/bytebuffer.h"
-#include "core/mainloop.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -73,6 +72,7 @@ static HICON ProgramIcon(void)
 static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ErrorsWindow *data = (ErrorsWindow *)GetWindowLongPtrA(dialog, DWLP_USER);
+    GWC_ModelessDialogMessage(dialog, message, wParam);
     switch (message) {
     case WM_INITDIALOG: {
         WindowRecord *window = (WindowRecord *)lParam;
@@ -87,7 +87,6 @@ static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPA
         data->edit = GetDlgItem(dialog, IDC_ERRORS_TEXT);
         data->window = window;
         SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)data);
-        gModelessDialog = dialog;
         window->errorsWindow = dialog;
         GetWindowRect(dialog, &r);
         SetWindowPos(dialog, 0, r.left + GetSystemMetrics(SM_CXSIZE) + GetSystemMetrics(SM_CXBORDER),
@@ -119,14 +118,6 @@ static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPA
             free(data);
             SetWindowLongPtrA(dialog, DWLP_USER, 0);
         }
-        if (gModelessDialog == dialog)
-            gModelessDialog = 0;
-        return FALSE;
-    case WM_ACTIVATE:
-        gModelessDialog = LOWORD(wParam) == WA_INACTIVE ? 0 : dialog;
-        return FALSE;
-    case WM_ENTERIDLE:
-        APP_PumpIdle(dialog);
         return FALSE;
     case WM_SETCURSOR:
         /* A click on the window while a dialog keeps it disabled brings

@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "core/document.h"
 #include "core/error.h"
+#include "core/mainloop.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -282,4 +283,23 @@ int GWC_ActivateEnabledWindow(HWND window)
     /* The hotlist and history windows would be tried next; until they
      * exist, a window that owns nothing enabled brings nothing forward. */
     return BringOwnedForward(window);
+}
+
+void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        gModelessDialog = dialog;
+        break;
+    case WM_ACTIVATE:
+        gModelessDialog = LOWORD(wParam) == WA_INACTIVE ? 0 : dialog;
+        break;
+    case WM_NCDESTROY:
+        if (gModelessDialog == dialog)
+            gModelessDialog = 0;
+        break;
+    case WM_ENTERIDLE:
+        APP_PumpIdle(dialog);
+        break;
+    }
 }

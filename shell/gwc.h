@@ -61,4 +61,10 @@ void GWC_BroadcastColorChange(void);
 void GWC_RefreshCursor(WindowRecord *window);
 int GWC_ActivateEnabledWindow(HWND window);
 
+/* What every modeless dialog of the browser does with a message before its
+ * own handling: from WM_INITDIALOG on, and while it is active, it is the
+ * dialog whose keys the main loop routes (never after WM_NCDESTROY), and
+ * a modal loop it owns (a file dialog) keeps the threads running. */
+void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam);
+
 #endif

@@ -29,10 +29,10 @@ static void EnableOk(HWND dialog)
 static INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     PromptRequest *request = (PromptRequest *)GetWindowLongPtrA(dialog, DWLP_USER);
+    GWC_ModelessDialogMessage(dialog, message, wParam);
     switch (message) {
     case WM_INITDIALOG:
         request = (PromptRequest *)lParam;
-        gModelessDialog = dialog;
         if (request->owner)
             EnableWindow(request->owner, FALSE);
         SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)request);
@@ -64,17 +64,12 @@ static INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPA
         DestroyWindow(dialog);
         return TRUE;
     case WM_NCDESTROY:
-        if (gModelessDialog == dialog)
-            gModelessDialog = 0;
         if (request) {
             SetWindowLongPtrA(dialog, DWLP_USER, 0);
             if (request->ok && request->callback)
                 request->callback(request->owner);
             FreeRequest(request);
         }
-        return FALSE;
-    case WM_ACTIVATE:
-        gModelessDialog = LOWORD(wParam) == WA_INACTIVE ? 0 : dialog;
         return FALSE;
     }
     return FALSE;

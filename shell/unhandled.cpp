@@ -15,7 +15,6 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/mainloop.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
@@ -115,11 +114,11 @@ static void Configured(HWND dialog, UnhandledDialog *data, const MimeType *row)
 static INT_PTR CALLBACK UnhandledProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     UnhandledDialog *data = (UnhandledDialog *)GetWindowLongPtrA(dialog, DWLP_USER);
+    GWC_ModelessDialogMessage(dialog, message, wParam);   /* loads go on under Save As */
     switch (message) {
     case WM_INITDIALOG:
         data = (UnhandledDialog *)lParam;
         SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)data);
-        gModelessDialog = dialog;
         if (data->frame)
             EnableWindow(data->frame, FALSE);
         ShowChoice(dialog, data);
@@ -160,14 +159,6 @@ static INT_PTR CALLBACK UnhandledProc(HWND dialog, UINT message, WPARAM wParam, 
             free(data);
             SetWindowLongPtrA(dialog, DWLP_USER, 0);
         }
-        if (gModelessDialog == dialog)
-            gModelessDialog = 0;
-        return FALSE;
-    case WM_ACTIVATE:
-        gModelessDialog = LOWORD(wParam) == WA_INACTIVE ? 0 : dialog;
-        return FALSE;
-    case WM_ENTERIDLE:
-        APP_PumpIdle(dialog);   /* the Save As dialog is open: loads go on */
         return FALSE;
     }
     return FALSE;
