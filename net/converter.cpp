@@ -6,6 +6,8 @@
 
 #include "core/list.h"
 #include "document/clientmap.h"
+#include "media/gifstream.h"
+#include "media/jpegstream.h"
 #include "media/xbmstream.h"
 #include "net/filewriter.h"
 #include "net/present.h"
@@ -25,8 +27,8 @@ struct StandardConversion {
 };
 
 static const StandardConversion kStandardConversions[] = {
-    {"image/gif", "www/inline_image", 0 /* GIF decoder */, 1.0f},
-    {"image/jpeg", "www/inline_image", 0 /* JPEG decoder */, 1.0f},
+    {"image/gif", "www/inline_image", GIF_NewStream, 1.0f},
+    {"image/jpeg", "www/inline_image", JPG_NewStream, 1.0f},
     {"image/x-xbitmap", "www/inline_image", XBM_NewStream, 0.8f},
     {"text/html", "www/present", MIME_Present, 1.0f},
     {"text/plain", "www/present", MIME_Present, 1.0f},
