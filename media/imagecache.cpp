@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/async.h"
 #include "core/document.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
@@ -224,12 +223,4 @@ void IMG_FreeAll(void)
     }
     HLIST_Clear(&gImageCache);
     gImageCacheReady = 0;
-}
-
-int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params)
-{
-    (void)window;
-    (void)state;
-    (void)params;
-    return ASYNC_DONE;
 }

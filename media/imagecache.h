@@ -19,7 +19,6 @@
 
 struct Document;
 struct Request;
-struct WindowRecord;
 
 #define IMG_ADDRESS_MAX 1024
 
@@ -97,12 +96,6 @@ ImageInfo *IMG_SetImage(Request *request, uint8_t *bits, int width, int height, 
  * again (pictures being loaded are left alone) and, with releaseMaps, lets
  * go of their client-side maps; 1 when a picture was reset. */
 int IMG_ResetDocumentImages(Document *document, int releaseMaps);
-
-/* The step a page load pushes after its document was built, to fetch the
- * document's pictures; its block is {window, show images, reload, next
- * element}.  Until pictures are fetched it ends at once, and they stay
- * not loaded. */
-int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params);
 
 /* Frees the users list, the picture and the record. */
 void IMG_FreeImage(ImageInfo *record);

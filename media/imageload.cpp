@@ -23,6 +23,7 @@
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/window.h"
+#include "document/clientmap.h"
 #include "document/element.h"
 #include "document/winlayout.h"
 #include "lumeret_core_ids.h"
@@ -160,7 +161,7 @@ static void IMG_ShowLoadedPicture(WindowRecord *w, ImageLoadParams *p)
 {
     ImageInfo *record = p->record;
     Document *document = w->currentDoc;
-    if (!document || (record->flags & IMG_NOT_LOADED))
+    if (!document)
         return;
     if ((p->mode != IMG_MODE_DOCUMENT || gPrefs.Reformat_Handling >= 2) &&
         LAY_FindResizedImage(document)) {
@@ -179,6 +180,18 @@ static void IMG_ShowLoadedPicture(WindowRecord *w, ImageLoadParams *p)
             IMG_InvalidateElementIn(w, &area);
         }
     }
+}
+
+/* The element's client-side map when its file still has to be read. */
+static ClientMap *IMG_UnloadedMap(WindowRecord *w, const ImageLoadParams *p)
+{
+    Document *document = w->currentDoc;
+    if (!document || p->element < 0 || p->element >= document->elementCount)
+        return NULL;
+    const DocElement *e = &document->elements[p->element];
+    if (!(e->flags & EF_USEMAP) || !e->kindData3.map || e->kindData3.map->state != MAP_NOT_LOADED)
+        return NULL;
+    return e->kindData3.map;
 }
 
 /* --- One picture --------------------------------------------------------- */
@@ -237,9 +250,25 @@ int IMG_LoadImageStep(WindowRecord *window, int state, void **params)
                 IMG_InvalidateUsers(record);
         }
         IMG_FreeLoadRequest(p);
-        if (p->mode != IMG_MODE_BACKGROUND)
-            IMG_ShowLoadedPicture(window, p);
+        if (p->mode == IMG_MODE_BACKGROUND || (record->flags & IMG_NOT_LOADED)) {
+            record->flags &= ~IMG_LOADING;
+            return ASYNC_DONE;
+        }
+        IMG_ShowLoadedPicture(window, p);
         record->flags &= ~IMG_LOADING;
+        if (ClientMap *map = IMG_UnloadedMap(window, p)) {
+            /* The map's file is read next, in this step's place. */
+            MapLoadParams *load = (MapLoadParams *)calloc(1, sizeof(MapLoadParams));
+            if (!load) {
+                IMG_NoMemory(window, record);
+                return ASYNC_ABORT;
+            }
+            load->map = map;
+            ASYNC_DoCall(MAP_LoadStep, load);
+            return 2;
+        }
+        return ASYNC_DONE;
+    case 2:
         return ASYNC_DONE;
     case ASYNC_ABORT:
     default:

@@ -32,6 +32,7 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_net_ids.h"
 #include "media/imagecache.h"
+#include "media/imageload.h"
 #include "media/sound.h"
 #include "media/viewer.h"
 #include "net/atom.h"

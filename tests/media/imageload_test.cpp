@@ -14,6 +14,7 @@
 #include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/clientmap.h"
 #include "document/element.h"
 #include "gif_writer.h"
 #include "media/imagecache.h"
@@ -353,4 +354,25 @@ TEST_F(ImageLoading, StoppingLeavesNothingBehind)
     ASYNC_StartThread(IMG_LoadSingleImageStep, single, window);
     RunUntilIdle();
     EXPECT_TRUE(gServer.fetched.empty());
+}
+
+TEST_F(ImageLoading, AClientMapFromAnotherFileIsReadAfterItsPicture)
+{
+    gPrefs.Max_Connections = 1;
+    Pictures({Address(1), Address(2)});
+    gServer.files[Address(1)] = SmallGif(10);
+    gServer.files[Address(2)] = SmallGif(20);
+    ClientMap *map = MAP_GetMap("imgtest://h/maps.html#nav");
+    ASSERT_NE(nullptr, map);
+    page.elements[0].flags |= EF_USEMAP;
+    page.elements[0].kindData3.map = map;
+    StartDocumentLoad(1, 0);
+    RunUntilIdle();
+    ASSERT_EQ(3u, gServer.fetched.size());
+    EXPECT_EQ(Address(1), gServer.fetched[0]);
+    EXPECT_EQ("imgtest://h/maps.html", gServer.fetched[1]);  /* before the next picture */
+    EXPECT_EQ(Address(2), gServer.fetched[2]);
+    EXPECT_EQ(0u, PictureOf(0)->flags);
+    EXPECT_EQ(nullptr, window->busyStack);
+    MAP_FreeAll();
 }
