@@ -1,7 +1,6 @@
 /* Start-up and shutdown (see startup.h).
  *
- * Steps of modules that do not run yet (disk cache, security modules,
- * viewers, sounds) keep
+ * Steps of modules that do not run yet (viewers, sounds) keep
  * their place in the tables with the least their modules allow: they
  * succeed and hold nothing, so that every step after them runs as it will
  * once they exist. */
@@ -30,6 +29,7 @@
 #include "lumeret_shell_ids.h"
 #include "net/atom.h"
 #include "net/converter.h"
+#include "net/dcache.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/socklib.h"
@@ -55,11 +55,6 @@ static UINT_PTR sSplashTimer;
 static const char *sFailedStep;
 
 /* --- Steps of modules that hold nothing yet. */
-
-static int DiskCacheInit(void)
-{
-    return 1;   /* no disk cache directory is in use */
-}
 
 static int SocketLoad(void)
 {
@@ -98,7 +93,7 @@ const StartupStep gFirstChain[] = {
     {"PUSHBTN_RegisterClass", PUSHBTN_RegisterClass, 1},
     {"ANIMBTN_RegisterClass", ANIMBTN_RegisterClass, 1},
     {"DDE_Init", DDE_Init, 1},
-    {"DCACHE_Init", DiskCacheInit, 1},
+    {"DCACHE_Init", DCACHE_Init, 1},
 };
 const int gFirstChainCount = sizeof gFirstChain / sizeof gFirstChain[0];
 
@@ -220,7 +215,7 @@ const ShutdownStep gShutdownSteps[] = {
     {"VIEWER_CloseAll", NothingToClose},
     {"SND_CloseAll", NothingToClose},
     {"DDE_Terminate", DDE_Terminate},
-    {"DCACHE_Shutdown", NothingToClose},
+    {"DCACHE_Shutdown", DCACHE_Shutdown},
     {"SPM_UnloadAll", Step_SPM},
     {"IMG_FreeAll", IMG_FreeAll},
     {"MAP_FreeAll", MAP_FreeAll},

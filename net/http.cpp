@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "core/async.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "net/converter.h"
+#include "net/dcache.h"
 #include "net/httpeval.h"
 #include "net/httpmsg.h"
 #include "net/nettotext.h"
@@ -341,6 +343,134 @@ static int HTTP_Abort(WindowRecord *window, HttpLoad *load)
     return Finish(window, load, LOAD_FAILED);
 }
 
+/* The disk cache.  Only the documents of GET requests answered 200 are
+ * kept, since a copy is found by its address alone: a POST's result or an
+ * error page must never be served for the address later. */
+
+static int CacheTakesPart(const HttpLoad *load)
+{
+    int method = load->request->method;
+    return gPrefs.Enable_Disk_Cache && (method == METHOD_GET || method == 0);
+}
+
+static long ResponseStatus(const HttpLoad *load)
+{
+    return load->statusLine ? HTTP_ParseStatus(load->statusLine) : 0;
+}
+
+/* An HTTP date of a time (seconds since 1970, GMT). */
+static void FormatHttpDate(unsigned long seconds, char *out, size_t size)
+{
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    time_t t = (time_t)seconds;
+    struct tm *gmt = gmtime(&t);
+    if (!gmt) {
+        out[0] = 0;
+        return;
+    }
+    snprintf(out, size, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[gmt->tm_wday], gmt->tm_mday,
+             months[gmt->tm_mon], gmt->tm_year + 1900, gmt->tm_hour, gmt->tm_min, gmt->tm_sec);
+}
+
+/* Asks the server for the document only when it changed after the main
+ * copy: an unchanged one answers 304 and no body is sent for nothing. */
+static void AddConditionalHeader(HttpLoad *load)
+{
+    Request *request = load->request;
+    if (!CacheTakesPart(load) || (request->flags & REQ_FLAG_RELOAD) || !gDiskCacheProtocol.fn)
+        return;
+    CacheEntry *entry = DCACHE_Lookup(CurrentAddress(request), 0, 0, 0);
+    if (!entry || !entry->main || !entry->lastModified)
+        return;
+    char date[48];
+    FormatHttpDate(entry->lastModified, date, sizeof date);
+    if (date[0])
+        HDR_AddField(load->requestMessage, "If-Modified-Since", date);
+}
+
+static int SentConditionally(const HttpLoad *load)
+{
+    return HDR_Find(load->requestMessage, "If-Modified-Since") != 0;
+}
+
+static void DropConditionalHeader(HttpMessage *message)
+{
+    HeaderField *previous = 0;
+    for (HeaderField **link = &message->firstHeader; *link;) {
+        HeaderField *field = *link;
+        if (!field->name || STR_CaseCmp(field->name, "If-Modified-Since") != 0) {
+            previous = field;
+            link = &field->next;
+            continue;
+        }
+        *link = field->next;
+        if (message->lastHeader == field)
+            message->lastHeader = previous;
+        field->next = 0;
+        HDR_FreeFields(field);
+    }
+}
+
+/* Hands the load, with its result cell, to the disk cache's loader, which
+ * takes this frame's place; the exchange is released, the body (if any)
+ * left unread. */
+static int HandToCache(WindowRecord *window, HttpLoad *load, CacheEntry *entry)
+{
+    ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
+    if (!block)
+        return NoMemory(window, load);
+    entry->usedSinceStartup = 1;
+    DCACHE_Touch(entry);
+    block->request = load->request;
+    block->result = load->result;
+    HTTP_Cleanup(window, load);
+    HDR_FreeMessage(load->replacement);
+    load->replacement = 0;
+    *load->result = LOAD_FAILED;
+    ASYNC_DoCall(gDiskCacheProtocol.fn, block);
+    return ASYNC_DONE;
+}
+
+/* Before the body of a GET response: the cached copy of the address, when
+ * the response shows it is current, serves the load instead (1); any other
+ * copy is removed, a stale one or that of an address that now gives no
+ * document to keep. */
+static int CacheServesInstead(HttpLoad *load, CacheEntry **current)
+{
+    Request *request = load->request;
+    CacheEntry *entry = CacheTakesPart(load) ? DCACHE_Lookup(CurrentAddress(request), 0, 0, 0) : 0;
+    if (!entry)
+        return 0;
+    if (ResponseStatus(load) == 200 && request->lastModified &&
+        !(request->flags & REQ_FLAG_RELOAD) && gDiskCacheProtocol.fn &&
+        request->lastModified <= entry->lastModified) {
+        *current = entry;
+        return 1;
+    }
+    DCACHE_RemoveURL(CurrentAddress(request));
+    return 0;
+}
+
+/* Puts the tee into the cache in front of the load's stream for a
+ * response worth keeping. */
+static void TeeIntoCache(HttpLoad *load, Atom type)
+{
+    Request *request = load->request;
+    if (!CacheTakesPart(load) || ResponseStatus(load) != 200 || !request->lastModified)
+        return;
+    const char *address = CurrentAddress(request);
+    CacheEntry *entry = DCACHE_NewEntry(address, type, request->contentLength);
+    Stream *tee = entry ? DCACHE_WriterCreate(load->stream, entry, address) : 0;
+    if (!tee)
+        return;
+    DCACHE_Touch(entry);
+    entry->lastModified = request->lastModified;
+    entry->expires = request->expires;
+    load->stream = tee;
+}
+
 /* Modal calls to a module */
 
 /* What a modal call hands its function: the module's second call, for
@@ -486,6 +616,7 @@ static int HTTP_Start(WindowRecord *window, void **params)
     load->requestMessage = HTTP_BuildRequest(load->request);
     if (!load->requestMessage)
         return Finish(window, load, LOAD_NOT_STARTED);
+    AddConditionalHeader(load);
     SPM_ListAbilitiesAll(&load->callContext, load->requestMessage);
     load->answer = (int)SPM_PreprocessAll(&load->callContext, load->requestMessage,
                                           &load->replacement, &load->module);
@@ -595,6 +726,9 @@ static int IsTextEncoding(Atom encoding)
 static int HTTP_SetupBody(WindowRecord *window, HttpLoad *load, Atom type)
 {
     Request *request = load->request;
+    CacheEntry *current = 0;
+    if (CacheServesInstead(load, &current))
+        return HandToCache(window, load, current);
     load->stream = FMT_MakeStream(window, type, request);
     if (!load->stream)
         return Finish(window, load, LOAD_FAILED);
@@ -606,6 +740,7 @@ static int HTTP_SetupBody(WindowRecord *window, HttpLoad *load, Atom type)
         load->stream = text;
     }
     NET_ShowTransferStatus(window, load->stream, request);
+    TeeIntoCache(load, type);
     load->stepStatus = 1;
     load->received = 0;
     AsyncStateFn init = load->stream->cls->initialState;
@@ -782,10 +917,28 @@ static int ReadResponseHeaders(HttpLoad *load)
     return load->responseMessage != 0;
 }
 
+/* A 304 to the conditional request: the cached copy is current.  Should it
+ * have gone meanwhile, the document is asked for again without condition. */
+static int HTTP_NotModified(WindowRecord *window, HttpLoad *load)
+{
+    if (!ReadResponseHeaders(load))
+        return Finish(window, load, LOAD_FAILED);
+    HTTP_ProcessHeaders(load);
+    load->complete = load->request->contentLength == 0;  /* no body follows */
+    CacheEntry *entry = DCACHE_Lookup(CurrentAddress(load->request), 0, 0, 0);
+    if (entry && gDiskCacheProtocol.fn)
+        return HandToCache(window, load, entry);
+    DropConditionalHeader(load->requestMessage);
+    return Restart(window, load, 1);
+}
+
 static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
 {
     Request *request = load->request;
     RecvBuffer *first = load->buffers;
+    /* the facts of this response only */
+    request->lastModified = 0;
+    request->expires = 0;
     int closed = load->stepStatus <= 0;
     if (closed && first->read == first->end)
         return Finish(window, load, LOAD_FAILED);
@@ -804,6 +957,8 @@ static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
         return Finish(window, load, LOAD_FAILED);
 
     long status = HTTP_ParseStatus(load->statusLine);
+    if (status == 304 && SentConditionally(load))
+        return HTTP_NotModified(window, load);
     load->statusResult = HTTP_MapStatus(window, status, load);
     switch (load->statusResult) {
     case LOAD_MOVED:

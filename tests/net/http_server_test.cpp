@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
 #include <string>
 
 #include "alloc_counter.h"
@@ -23,141 +22,22 @@
 #include "net/response.h"
 #include "net/spm.h"
 #include "net_fixture.h"
+#include "server_fixture.h"
 #include "sock_fixture.h"
 
 namespace {
 
-/* A path of the server's directory as the test program sees it. */
-std::string ServerFile(const char *name)
-{
-    const char *dir = getenv("TEST_BINARY_DIR");
-    return std::string("Z:") + (dir ? dir : ".") + "/servers/nginx/" + name;
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
-    return text;
-}
-
-std::map<std::string, int> gPorts;
-
-int Port(const char *name, int offset = 0)
-{
-    if (gPorts.empty()) {
-        std::string text = ReadFile(ServerFile("ports"));
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find('\n', at);
-            std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                gPorts[line.substr(0, eq)] = atoi(line.c_str() + eq + 1);
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-    }
-    return gPorts[name] + offset;
-}
-
-std::string Url(const char *path, int port = 0)
-{
-    return "http://127.0.0.1:" + std::to_string(port ? port : Port("http")) + path;
-}
-
-/* "connection requests" of the last access-log line of the request; the
- * server may write the line a moment after the client has read the reply. */
-std::string LogEntry(const char *requestLine)
-{
-    std::string quoted = std::string("\"") + requestLine + "\"", found;
-    for (int tries = 0; found.empty() && tries < 100; tries++) {
-        if (tries)
-            Sleep(20);
-        std::string log = ReadFile(ServerFile("access.log"));
-        for (size_t at = 0; (at = log.find(quoted, at)) != std::string::npos; at++) {
-            size_t start = log.rfind('\n', at);
-            start = start == std::string::npos ? 0 : start + 1;
-            found = log.substr(start, log.find(' ', log.find(' ', start) + 1) - start);
-        }
-    }
-    return found;
-}
-
-struct HttpServer : testing::Test {
-    WindowRecord window = {};
-    Request *request = 0;
-    int result = -99;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_GT(Port("http"), 0) << "the nginx fixture did not start";
-        ASYNC_Init();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;  /* other tests script it */
-        gPrefs.Show_Server_Errors = 0;
-        gPrefs.Disable_KeepAlive = 0;
-        gPrefs.HTTP_Proxy_Server[0] = gPrefs.Gopher_Proxy_Server[0] = gPrefs.FTP_Proxy_Server[0] = 0;
-        window.type = WINDOW_JOB;
-        window.connection.socket = INVALID_SOCKET;
-    }
-    void TearDown() override
-    {
-        Drop();
-        WIN_CloseCachedConnection(&window.connection);
-        gPrefs.Show_Server_Errors = 0;
-    }
-    void Drop()
-    {
-        if (!request)
-            return;
-        URLREC_Free(request->address);
-        REQ_Free(request);
-        request = 0;
-    }
-    /* A Request for the address whose body goes, unchanged, to the
-     * recording stream. */
-    void Make(const std::string &address, int method = METHOD_GET)
-    {
-        Drop();
-        TEST_ResetStreamRecord();
-        request = REQ_New();
-        FMT_RegisterConversion(request->conversions, "*/*", "www/present", TEST_RecordingConverter,
-                               1.0f);
-        request->flags = REQ_FLAG_SAVE;
-        request->method = method;
-        request->address = URLREC_New(address.c_str());
-        window.jobError = 0;
-    }
-    /* Runs one load through the entry point; 1 when it ended in time. */
-    int Run(AsyncStateFn entry)
-    {
-        ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
-        block->request = request;
-        block->result = &result;
-        result = -99;
-        AsyncThread *thread = ASYNC_StartThread(entry, block, &window);
-        return TEST_RunUntilEnded(thread, 20000);
-    }
-    int Load(const std::string &address, int method = METHOD_GET)
-    {
-        Make(address, method);
-        EXPECT_TRUE(Run(ACC_Dispatch_Async)) << address;
-        return result;
-    }
+struct HttpServer : testing::Test, ServerLoads {
+    using ServerLoads::Run;
+    void SetUp() override { Open(); }
+    void TearDown() override { Close(); }
 };
 
 TEST_F(HttpServer, GetKeepsTheConnectionForTheNextLoads)
 {
-    std::string page = ReadFile(ServerFile("www/page.html"));
+    std::string page = TEST_ReadFile(TEST_ServerFile("www/page.html"));
     ASSERT_FALSE(page.empty());
-    Make(Url("/page.html"));
+    Make(TEST_ServerUrl("/page.html"));
     ASSERT_TRUE(Run(ACC_LoadRequest_Async));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(std::string(TEST_Recorded()), page);
@@ -166,15 +46,15 @@ TEST_F(HttpServer, GetKeepsTheConnectionForTheNextLoads)
     EXPECT_EQ(request->lastModified, 784111777ul);
     EXPECT_EQ(request->keptAlive, 1);
     ASSERT_EQ(window.connection.kind, CONN_HTTP);
-    std::string first = LogEntry("GET /page.html HTTP/1.0");
+    std::string first = TEST_ServerLogEntry("GET /page.html HTTP/1.0");
 
     /* The next two loads go over the same connection, the last one over
      * many receive buffers, each ending at its length. */
-    EXPECT_EQ(Load(Url("/other.html")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/other.html")), LOAD_DONE);
     EXPECT_EQ(std::string(TEST_Recorded()), "Second page.\n");
-    std::string big = ReadFile(ServerFile("www/big.html"));
+    std::string big = TEST_ReadFile(TEST_ServerFile("www/big.html"));
     ALLOC_Start();
-    EXPECT_EQ(Load(Url("/big.html")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/big.html")), LOAD_DONE);
     EXPECT_EQ(gStreamRecord.length, (int)big.size());
     EXPECT_EQ(std::string(TEST_Recorded()), big);
     Drop();
@@ -185,24 +65,24 @@ TEST_F(HttpServer, GetKeepsTheConnectionForTheNextLoads)
 
     std::string connection = first.substr(0, first.find(' '));
     EXPECT_EQ(first, connection + " 1");
-    EXPECT_EQ(LogEntry("GET /other.html HTTP/1.0"), connection + " 2");
-    EXPECT_EQ(LogEntry("GET /big.html HTTP/1.0"), connection + " 3");
+    EXPECT_EQ(TEST_ServerLogEntry("GET /other.html HTTP/1.0"), connection + " 2");
+    EXPECT_EQ(TEST_ServerLogEntry("GET /big.html HTTP/1.0"), connection + " 3");
 }
 
 TEST_F(HttpServer, WithoutKeepAliveEachLoadConnects)
 {
     gPrefs.Disable_KeepAlive = 1;
-    EXPECT_EQ(Load(Url("/other.html?a")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/other.html?a")), LOAD_DONE);
     EXPECT_EQ(window.connection.kind, CONN_NONE);
-    EXPECT_EQ(Load(Url("/other.html?b")), LOAD_DONE);
-    std::string a = LogEntry("GET /other.html?a HTTP/1.0"), b = LogEntry("GET /other.html?b HTTP/1.0");
+    EXPECT_EQ(Load(TEST_ServerUrl("/other.html?b")), LOAD_DONE);
+    std::string a = TEST_ServerLogEntry("GET /other.html?a HTTP/1.0"), b = TEST_ServerLogEntry("GET /other.html?b HTTP/1.0");
     EXPECT_NE(a.substr(0, a.find(' ')), b.substr(0, b.find(' ')));
     EXPECT_EQ(b.substr(b.find(' ')), " 1");
 }
 
 TEST_F(HttpServer, WhatTheRequestCarries)
 {
-    Make(Url("/headers"));
+    Make(TEST_ServerUrl("/headers"));
     static char referrer[] = "http://127.0.0.1/from.html";
     request->referrer = referrer;
     ASSERT_TRUE(Run(ACC_Dispatch_Async));
@@ -214,7 +94,7 @@ TEST_F(HttpServer, WhatTheRequestCarries)
 
 TEST_F(HttpServer, HeadLeavesTheHeaderText)
 {
-    Make(Url("/page.html"), METHOD_HEAD);
+    Make(TEST_ServerUrl("/page.html"), METHOD_HEAD);
     ASSERT_TRUE(Run(ACC_LoadRequest_Async));
     EXPECT_EQ(result, 1);
     ASSERT_NE(request->headText, nullptr);
@@ -228,7 +108,7 @@ TEST_F(HttpServer, HeadLeavesTheHeaderText)
 
 TEST_F(HttpServer, PostSendsItsData)
 {
-    Make(Url("/echo"), METHOD_POST);
+    Make(TEST_ServerUrl("/echo"), METHOD_POST);
     static char data[] = "a=b";
     request->postData = data;
     request->contentType = ATOM_For("application/x-www-form-urlencoded");
@@ -240,11 +120,11 @@ TEST_F(HttpServer, PostSendsItsData)
 TEST_F(HttpServer, RedirectsAreFollowed)
 {
     /* One load ends as moved, with the new address. */
-    EXPECT_EQ(Load(Url("/moved")), LOAD_MOVED);
-    EXPECT_EQ(std::string(request->address->currentAddress), Url("/page.html"));
+    EXPECT_EQ(Load(TEST_ServerUrl("/moved")), LOAD_MOVED);
+    EXPECT_EQ(std::string(request->address->currentAddress), TEST_ServerUrl("/page.html"));
     EXPECT_EQ(gStreamRecord.made, 0);
 
-    std::string page = ReadFile(ServerFile("www/page.html"));
+    std::string page = TEST_ReadFile(TEST_ServerFile("www/page.html"));
     struct Case {
         const char *path, *to;
         int outcome;
@@ -254,13 +134,13 @@ TEST_F(HttpServer, RedirectsAreFollowed)
         {"/loop", "/loop", 0},
     };
     for (const Case &c : cases) {
-        Make(Url(c.path));
+        Make(TEST_ServerUrl(c.path));
         ASSERT_TRUE(Run(ACC_LoadRequest_Async)) << c.path;
         EXPECT_EQ(result, c.outcome) << c.path;
-        EXPECT_EQ(std::string(request->address->currentAddress), Url(c.to));
+        EXPECT_EQ(std::string(request->address->currentAddress), TEST_ServerUrl(c.to));
         if (c.outcome) {
             std::string file = std::string("www") + c.to;
-            EXPECT_EQ(std::string(TEST_Recorded()), ReadFile(ServerFile(file.c_str())));
+            EXPECT_EQ(std::string(TEST_Recorded()), TEST_ReadFile(TEST_ServerFile(file.c_str())));
         }
     }
 }
@@ -277,25 +157,25 @@ TEST_F(HttpServer, ErrorStatuses)
         {"/empty", -16},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Load(Url(c.path)), LOAD_DONE) << c.path;
+        EXPECT_EQ(Load(TEST_ServerUrl(c.path)), LOAD_DONE) << c.path;
         EXPECT_EQ(window.jobError, c.code) << c.path;
         EXPECT_EQ(gStreamRecord.made, 0) << c.path;
     }
     /* A message was shown: the load counts as done. */
-    Make(Url("/missing.html"));
+    Make(TEST_ServerUrl("/missing.html"));
     ASSERT_TRUE(Run(ACC_LoadRequest_Async));
     EXPECT_EQ(result, 1);
 
     /* The server's own page instead of the message. */
     gPrefs.Show_Server_Errors = 1;
-    EXPECT_EQ(Load(Url("/missing.html")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/missing.html")), LOAD_DONE);
     EXPECT_EQ(window.jobError, 0);
     EXPECT_NE(std::string(TEST_Recorded()).find("404 Not Found"), std::string::npos);
     EXPECT_EQ(gStreamRecord.frees, 1);
     /* A 204 has no body: the load does not wait for the server to close
      * the connection it keeps open. */
     DWORD start = GetTickCount();
-    EXPECT_EQ(Load(Url("/empty")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/empty")), LOAD_DONE);
     EXPECT_LT(GetTickCount() - start, 5000u);
     EXPECT_EQ(gStreamRecord.length, 0);
     EXPECT_EQ(gStreamRecord.frees, 1);
@@ -317,7 +197,7 @@ TEST_F(HttpServer, ServersThatMisbehave)
     };
     for (const Case &c : cases) {
         ALLOC_Start();
-        EXPECT_EQ(Load(Url("/x.html", Port("raw", c.offset))), c.result) << c.offset;
+        EXPECT_EQ(Load(TEST_ServerUrl("/x.html", TEST_ServerPort("raw", c.offset))), c.result) << c.offset;
         if (c.body) {
             EXPECT_STREQ(TEST_Recorded(), c.body) << c.offset;
             EXPECT_EQ(gStreamRecord.aborts + gStreamRecord.frees, 1);
@@ -331,13 +211,13 @@ TEST_F(HttpServer, ServersThatMisbehave)
         ALLOC_Stop();
     }
     /* Nobody listening. */
-    EXPECT_EQ(Load(Url("/", TEST_ClosedPort())), LOAD_FAILED);
+    EXPECT_EQ(Load(TEST_ServerUrl("/", TEST_ClosedPort())), LOAD_FAILED);
 }
 
 TEST_F(HttpServer, ACancelledTransferAbortsItsStream)
 {
     ALLOC_Start();
-    Make(Url("/big.html"));
+    Make(TEST_ServerUrl("/big.html"));
     ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
     block->request = request;
     block->result = &result;
@@ -443,14 +323,14 @@ struct HttpModules : HttpServer {
     }
     int Requests(const char *requestLine)
     {
-        std::string entry = LogEntry(requestLine);
+        std::string entry = TEST_ServerLogEntry(requestLine);
         return atoi(entry.c_str() + entry.find(' ') + 1);
     }
 };
 
 TEST_F(HttpServer, AuthenticationWithoutAModuleShowsTheServersPage)
 {
-    EXPECT_EQ(Load(Url("/private?none")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/private?none")), LOAD_DONE);
     EXPECT_EQ(window.jobError, -16);
     EXPECT_NE(std::string(TEST_Recorded()).find("401"), std::string::npos);
     EXPECT_EQ(gStreamRecord.frees, 1);
@@ -460,7 +340,7 @@ TEST_F(HttpModules, AModuleAnswersAnAuthenticationRequest)
 {
     gModule.response = SPM_ANS_REPLACE;
     gModule.authorization = "Test good";
-    EXPECT_EQ(Load(Url("/private?replace")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/private?replace")), LOAD_DONE);
     EXPECT_STREQ(TEST_Recorded(), "welcome");
     EXPECT_EQ(gModule.listed, 1);
     EXPECT_EQ(gModule.preprocessed, 1);
@@ -472,7 +352,7 @@ TEST_F(HttpModules, AFourth401EndsTheAttempts)
 {
     ALLOC_Start();
     gModule.response = SPM_ANS_RESEND;
-    EXPECT_EQ(Load(Url("/private?resend")), LOAD_DONE);
+    EXPECT_EQ(Load(TEST_ServerUrl("/private?resend")), LOAD_DONE);
     EXPECT_EQ(gModule.responses, 3);
     EXPECT_EQ(window.jobError, -16);  /* the too-many-attempts message */
     EXPECT_NE(std::string(TEST_Recorded()).find("401"), std::string::npos);
@@ -482,7 +362,7 @@ TEST_F(HttpModules, AFourth401EndsTheAttempts)
     ALLOC_Stop();
     /* The first request and three sent again, each on a new connection. */
     EXPECT_EQ(Requests("GET /private?resend HTTP/1.0"), 1);
-    std::string log = ReadFile(ServerFile("access.log"));
+    std::string log = TEST_ReadFile(TEST_ServerFile("access.log"));
     int sent = 0;
     for (size_t at = 0; (at = log.find("/private?resend ", at)) != std::string::npos; at++)
         sent++;
@@ -492,8 +372,8 @@ TEST_F(HttpModules, AFourth401EndsTheAttempts)
 TEST_F(HttpModules, ADialogBeforeTheRequestMaySendItElsewhere)
 {
     gModule.preprocessFirst = SPM_ANS_NEED_DIALOG;
-    Make(Url("/page.html?dialog"));
-    std::string target = Url("/other.html?retargeted");
+    Make(TEST_ServerUrl("/page.html?dialog"));
+    std::string target = TEST_ServerUrl("/other.html?retargeted");
     gModule.retargetTo = target.c_str();
     ASSERT_TRUE(Run(ACC_Dispatch_Async));
     EXPECT_EQ(result, LOAD_DONE);
@@ -506,7 +386,7 @@ TEST_F(HttpModules, ADialogBeforeTheRequestMaySendItElsewhere)
 TEST_F(HttpModules, AnEnvelopedRequestIsNotSent)
 {
     gModule.preprocessFirst = SPM_ANS_ENVELOPE;
-    EXPECT_EQ(Load(Url("/page.html?enveloped")), LOAD_NOT_STARTED);
+    EXPECT_EQ(Load(TEST_ServerUrl("/page.html?enveloped")), LOAD_NOT_STARTED);
     EXPECT_EQ(window.jobError, -16);
     EXPECT_EQ(gStreamRecord.made, 0);
     EXPECT_EQ(window.connection.kind, CONN_NONE);

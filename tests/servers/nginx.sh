@@ -113,6 +113,10 @@ stream {
     server { listen 127.0.0.1:$((raw + 3)); return "<html><body>old style</body></html>"; }
     # A status line and then the connection ends inside the header block.
     server { listen 127.0.0.1:$((raw + 4)); return "HTTP/1.0 200 OK\r\nContent-Ty"; }
+    # A dated document for every request, whatever its method.
+    server { listen 127.0.0.1:$((raw + 5)); return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 6\r\n\r\nstatic"; }
+    # A dated error page.
+    server { listen 127.0.0.1:$((raw + 6)); return "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 7\r\n\r\nmissing"; }
 }
 CONF
 }
@@ -131,7 +135,7 @@ start)
         http=$((20000 + (RANDOM * 7 + attempt * 131) % 40000))
         raw=$((http + 1))
         busy=0
-        for p in $(seq "$http" $((raw + 4))); do
+        for p in $(seq "$http" $((raw + 6))); do
             if listening "$p"; then busy=1; fi
         done
         [ $busy = 0 ] || continue
@@ -140,7 +144,7 @@ start)
         "$NGINX" -p "$dir" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.log" 2>&1 &
         pid=$!
         for _ in $(seq 50); do
-            listening "$http" && listening $((raw + 4)) && break
+            listening "$http" && listening $((raw + 6)) && break
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
