@@ -16,7 +16,6 @@
 #include "core/strutil.h"
 #include "core/url.h"
 #include "net/dcache_internal.h"
-#include "net/protocol.h"
 
 DiskCache gDiskCache;
 
@@ -82,6 +81,7 @@ int DCACHE_Init(void)
         return 1;
     gDiskCache.started = 1;
     gDiskCache.total = 0;
+    DCACHE_InstallLoader();
     if (!gPrefs.Enable_Disk_Cache)
         return 1;
     gDiskCache.table = HLIST_New();
@@ -94,8 +94,6 @@ int DCACHE_Init(void)
     MakeDirectory();
     DCACHE_LoadAll();
     DCACHE_MakeRoom(0);
-    gDiskCacheLookups.lookup = DCACHE_Lookup;
-    gDiskCacheLookups.lookupMirror = DCACHE_LookupMirror;
     return 1;
 }
 

@@ -100,6 +100,17 @@ int DCACHE_RemoveURL(const char *address);
  * copy is left and they still do not. */
 int DCACHE_MakeRoom(unsigned long bytes);
 
+/* The state function of the protocol record "dcache": the copy, a
+ * read-only cache's file or a mirror's file is read like a local file and
+ * the Request marked REQ_FLAG_FROM_CACHE. */
+int DCACHE_Load_Async(WindowRecord *window, int state, void **params);
+/* The local-file loader's source step in cache mode: the path of the
+ * address's copy (or mirror file) into *path, its length and type into the
+ * Request, and 0; or the load ended (not found: reported, LOAD_NOT_FOUND)
+ * and ASYNC_DONE. */
+int DCACHE_OpenCached(WindowRecord *window, FileLoadRecord *record, const char *address,
+                      char **path);
+
 /* Caching a response.  NewEntry makes an entry (not yet in the table) with
  * a new empty file in the cache directory, or null when the address may not
  * be cached or no room can be made; WriterCreate puts the tee in front of

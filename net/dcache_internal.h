@@ -23,4 +23,8 @@ void DCACHE_LoadAll(void);
  * read-only entry stays.  1 when removed. */
 int DCACHE_RemoveAt(int index);
 
+/* Fills the slots through which the protocol choice, the HTTP client and
+ * the local-file loader reach the cache. */
+void DCACHE_InstallLoader(void);
+
 #endif

@@ -10,23 +10,10 @@
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "net/dcache.h"
+#include "net/file.h"
 #include "net/protocol.h"
 #include "net/stream.h"
 #include "net_fixture.h"
-
-void TEST_WriteFile(const std::string &path, const std::string &text)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != 0) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-bool TEST_FileExists(const std::string &path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::vector<std::string> TEST_ListFiles(const std::string &directory)
 {
@@ -44,37 +31,10 @@ std::vector<std::string> TEST_ListFiles(const std::string &directory)
     return names;
 }
 
-/* Deletes a directory with all it holds (left by an earlier run whose
- * process had the same number). */
-static void RemoveTree(const std::string &directory)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(directory + name + "\\");
-            else
-                DeleteFileA((directory + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(directory.c_str());
-}
-
 void DiskCacheTest::SetUp()
 {
     static int serial;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    char name[64];
-    snprintf(name, sizeof name, "lumeret_dcache_%lu_%d\\", GetCurrentProcessId(), ++serial);
-    root = std::string(temp) + name;
-    RemoveTree(root);
-    CreateDirectoryA(root.c_str(), 0);
+    root = TEST_ScratchDir(("lumeret_dcache_" + std::to_string(++serial)).c_str());
     cache = root + "cache\\";
 
     strcpy(savedIni, gIniPath);
@@ -100,6 +60,8 @@ void DiskCacheTest::TearDown()
     gDiskCache.started = 0;
     gDiskCacheLookups.lookup = 0;
     gDiskCacheLookups.lookupMirror = 0;
+    gDiskCacheProtocol.fn = 0;
+    gFileCacheSource = 0;
     strcpy(gIniPath, savedIni);
     strcpy(gPrefs.DiskCache_Directory, savedDirectory);
     gPrefs.Enable_Disk_Cache = savedEnable;

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "load_fixture.h"
 #include "server_fixture.h"
 
 struct CacheEntry;
 
-void TEST_WriteFile(const std::string &path, const std::string &text);
-bool TEST_FileExists(const std::string &path);
 /* The plain files of a directory, by name. */
 std::vector<std::string> TEST_ListFiles(const std::string &directory);
 

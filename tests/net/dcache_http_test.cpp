@@ -35,21 +35,18 @@ int CountingCache_Async(WindowRecord *, int state, void **params)
 
 struct CacheOverHttp : DiskCacheTest, ServerLoads {
     using ServerLoads::Run;
-    AsyncStateFn savedLoader;
 
     void SetUp() override
     {
         DiskCacheTest::SetUp();
         Open();
-        savedLoader = gDiskCacheProtocol.fn;
+        Start();
         gDiskCacheProtocol.fn = CountingCache_Async;
         gServedFromCache = 0;
-        Start();
     }
     void TearDown() override
     {
         Close();
-        gDiskCacheProtocol.fn = savedLoader;
         DiskCacheTest::TearDown();
     }
     /* A document of the server's with the given modification time, its
@@ -175,6 +172,7 @@ TEST_F(CacheOverHttp, VerifyPolicies)
 
     gPrefs.Verify_Policy = 1;
     Reopen();  /* a new run: the copy is not yet used in it */
+    gDiskCacheProtocol.fn = CountingCache_Async;
     CacheEntry *entry = DCACHE_Lookup(address.c_str(), 0, 0, 0);
     ASSERT_TRUE(entry != 0);
     unsigned long hits = entry->hits;
@@ -262,6 +260,44 @@ TEST_F(CacheOverHttp, A304ForACopyThatWentAsksAgain)
     EXPECT_STREQ("whole", TEST_Recorded());
     EXPECT_EQ(0, gServedFromCache);
     EXPECT_TRUE(DCACHE_Lookup(address.c_str(), 0, 0, 0) != 0) << "cached again";
+}
+
+/* With the cache's own loader the copy is what a load delivers, read like
+ * a local file: through the text stage unless saved, marked as coming
+ * from the cache. */
+TEST_F(CacheOverHttp, TheCopyIsServedLikeALocalFile)
+{
+    gDiskCacheProtocol.fn = DCACHE_Load_Async;
+    std::string address = Document("served", "line one\r\nline two\r\n", 800000000);
+    Make(address);
+    request->flags = 0;
+    ASSERT_TRUE(Run(ACC_Dispatch_Async));
+    EXPECT_STREQ("line one\rline two\r", TEST_Recorded());
+    CacheEntry *entry = DCACHE_Lookup(address.c_str(), 0, 0, 0);
+    ASSERT_TRUE(entry != 0);
+
+    struct Case {
+        int policy, flags;
+        const char *delivered;
+        int requests;
+    } cases[] = {
+        {0, 0, "line one\rline two\r", 1},
+        {0, REQ_FLAG_SAVE, "line one\r\nline two\r\n", 1},
+        {2, 0, "line one\rline two\r", 2},  /* after a 304 */
+    };
+    for (const Case &c : cases) {
+        gPrefs.Verify_Policy = c.policy;
+        Make(address);
+        request->flags = c.flags;
+        ASSERT_TRUE(Run(ACC_Dispatch_Async));
+        EXPECT_EQ(LOAD_DONE, result);
+        EXPECT_STREQ(c.delivered, TEST_Recorded()) << c.policy;
+        EXPECT_TRUE(request->flags & REQ_FLAG_FROM_CACHE);
+        EXPECT_STREQ(entry->file, request->localFile);
+        EXPECT_EQ(ATOM_For("text/html"), gStreamRecord.inputType);
+        EXPECT_EQ(c.requests, Requests(line));
+    }
+    EXPECT_EQ(304, TEST_ServerLogStatus(line.c_str()));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/prefs.h"
 #include "net/dcache.h"
 #include "net/protocol.h"
+#include "net/request.h"
+#include "core/window.h"
 #include "net/stream.h"
 #include "dcache_fixture.h"
 #include "net_fixture.h"
@@ -486,6 +488,59 @@ TEST_F(DiskCacheTest, FreesWhatItHolds)
     ALLOC_Stop();
     EXPECT_EQ(0, ALLOC_Live());
     EXPECT_EQ(0, ALLOC_DoubleFrees());
+}
+
+/* The cache's loader without the network: a read-only copy, mirror files
+ * typed by their suffix, and an address the cache cannot serve. */
+struct CacheServing : DiskCacheTest, ServerLoads {
+    using ServerLoads::Run;
+    void SetUp() override
+    {
+        DiskCacheTest::SetUp();
+        window.type = WINDOW_JOB;
+    }
+    void TearDown() override
+    {
+        Drop();
+        DiskCacheTest::TearDown();
+    }
+};
+
+TEST_F(CacheServing, ReadOnlyCopiesMirrorsAndMisses)
+{
+    std::string ro = root + "ro\\";
+    CreateDirectoryA(ro.c_str(), 0);
+    CreateDirectoryA((ro + "sub").c_str(), 0);
+    TEST_WriteFile(ro + "page.bin", "text\r\nof a read-only copy");
+    TEST_WriteFile(ro + "sub\\doc.txt", "mirrored\r\n");
+    TEST_WriteFile(ro + "pic.gif", "GIF89a");
+    TEST_WriteFile(ro + "ro.ndx", "F\thttp://ro/page\t25\t0\t0\t0\ttext/plain\tpage.bin\n"
+                                  "R\thttp://mirror/\t" + ro + "\n");
+    UseIni("[DiskCaches]\nro=" + ro + "ro.ndx\n");
+    Start();
+    struct Case {
+        const char *address, *type, *delivered;
+        long length;
+    } cases[] = {
+        {"http://ro/page", "text/plain", "text\rof a read-only copy", 25},
+        {"http://mirror/sub/doc.txt", "text/plain", "mirrored\r", 10},
+        {"http://mirror/pic.gif", "image/gif", "GIF89a", 6},
+    };
+    for (const Case &c : cases) {
+        Make(c.address);
+        request->flags = 0;
+        ASSERT_TRUE(Run(DCACHE_Load_Async)) << c.address;
+        EXPECT_EQ(LOAD_DONE, result) << c.address;
+        EXPECT_STREQ(c.delivered, TEST_Recorded()) << c.address;
+        EXPECT_EQ(ATOM_For(c.type), gStreamRecord.inputType) << c.address;
+        EXPECT_EQ(c.length, request->contentLength) << c.address;
+        EXPECT_TRUE(request->flags & REQ_FLAG_FROM_CACHE);
+    }
+    Make("http://elsewhere/x.html");
+    ASSERT_TRUE(Run(DCACHE_Load_Async));
+    EXPECT_EQ(LOAD_NOT_FOUND, result);
+    EXPECT_NE(0, window.jobError) << "the miss is reported";
+    EXPECT_EQ(0, gStreamRecord.made);
 }
 
 }  // namespace

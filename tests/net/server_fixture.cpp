@@ -14,22 +14,9 @@
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/response.h"
+#include "load_fixture.h"
 #include "net_fixture.h"
 #include "sock_fixture.h"
-
-std::string TEST_ReadFile(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
-    return text;
-}
 
 std::string TEST_ServerFile(const char *name)
 {

@@ -8,11 +8,10 @@
 
 #include "core/async.h"
 #include "core/window.h"
+#include "load_fixture.h"
 
 struct Request;
 
-/* The whole file, empty when it cannot be read. */
-std::string TEST_ReadFile(const std::string &path);
 /* A path of the server's directory as the test program sees it. */
 std::string TEST_ServerFile(const char *name);
 /* A port the server listens on ("http", "raw"), plus offset. */
