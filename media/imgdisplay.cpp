@@ -286,6 +286,19 @@ int DIB_DrawImage(WindowRecord *window, HDC dc, int left, int top, int right, in
                          sourceHeight, bits, header, usage, rop);
 }
 
+/* One entry of a mask table: black, or white for the transparent entry
+ * (on the cube 0 and 215). */
+static void DIB_SetMaskEntry(BITMAPINFO *header, UINT usage, int index, int white)
+{
+    if (usage == DIB_PAL_COLORS) {
+        ((WORD *)header->bmiColors)[index] = (WORD)(white ? CUBE_WHITE : CUBE_BLACK);
+    } else {
+        BYTE level = white ? 255 : 0;
+        RGBQUAD entry = {level, level, level, 0};
+        header->bmiColors[index] = entry;
+    }
+}
+
 int DIB_DrawTransparent(WindowRecord *window, HDC dc, int x, int y, int width, int height,
                         int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                         const void *bits, BITMAPINFO *header, UINT usage, DWORD rop,
@@ -314,37 +327,21 @@ int DIB_DrawTransparent(WindowRecord *window, HDC dc, int x, int y, int width, i
     }
     DIB_FillBehind(window, memory, x, y, width, height);
 
-    int lines;
-    if (usage == DIB_PAL_COLORS) {
-        WORD *table = (WORD *)header->bmiColors;
-        WORD saved[256];
-        memcpy(saved, table, (size_t)colors * sizeof(WORD));
-        for (int i = 0; i < colors; i++)
-            table[i] = CUBE_BLACK;
-        table[transparent] = CUBE_WHITE;
-        StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                      bits, header, usage, SRCAND);
-        memcpy(table, saved, (size_t)colors * sizeof(WORD));
-        table[transparent] = CUBE_BLACK;
-        lines = StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth,
+    /* The table holds 16-bit palette indices or RGBQUAD entries. */
+    size_t entrySize = usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD);
+    unsigned char saved[256 * sizeof(RGBQUAD)];
+    memcpy(saved, header->bmiColors, (size_t)colors * entrySize);
+    for (int i = 0; i < colors; i++)
+        DIB_SetMaskEntry(header, usage, i, 0);
+    DIB_SetMaskEntry(header, usage, transparent, 1);
+    StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits,
+                  header, usage, SRCAND);
+    memcpy(header->bmiColors, saved, (size_t)colors * entrySize);
+    DIB_SetMaskEntry(header, usage, transparent, 0);
+    int lines = StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth,
                               sourceHeight, bits, header, usage, SRCPAINT);
-        table[transparent] = saved[transparent];
-    } else {
-        RGBQUAD *table = header->bmiColors;
-        RGBQUAD saved[256];
-        const RGBQUAD black = {0, 0, 0, 0}, white = {255, 255, 255, 0};
-        memcpy(saved, table, (size_t)colors * sizeof(RGBQUAD));
-        for (int i = 0; i < colors; i++)
-            table[i] = black;
-        table[transparent] = white;
-        StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                      bits, header, usage, SRCAND);
-        memcpy(table, saved, (size_t)colors * sizeof(RGBQUAD));
-        table[transparent] = black;
-        lines = StretchDIBits(memory, 0, 0, width, height, sourceX, sourceY, sourceWidth,
-                              sourceHeight, bits, header, usage, SRCPAINT);
-        table[transparent] = saved[transparent];
-    }
+    memcpy((unsigned char *)header->bmiColors + (size_t)transparent * entrySize,
+           saved + (size_t)transparent * entrySize, entrySize);
 
     BitBlt(dc, x - shiftX, y - shiftY, width, height, memory, 0, 0, rop);
     if (oldPalette)

@@ -96,19 +96,13 @@ static boolean JPG_FillIncremental(j_decompress_ptr object)
     return TRUE;
 }
 
+/* What lies beyond the data is skipped as it arrives. */
 static void JPG_SkipIncremental(j_decompress_ptr object, long count)
 {
     jpeg_source_mgr *src = object->src;
-    if (count <= 0)
-        return;
-    if ((size_t)count <= src->bytes_in_buffer) {
-        src->next_input_byte += count;
-        src->bytes_in_buffer -= (size_t)count;
-        return;
-    }
-    ((JpegSource *)src)->pendingSkip += (size_t)count - src->bytes_in_buffer;
-    src->next_input_byte += src->bytes_in_buffer;
-    src->bytes_in_buffer = 0;
+    if (count > 0 && (size_t)count > src->bytes_in_buffer)
+        ((JpegSource *)src)->pendingSkip += (size_t)count - src->bytes_in_buffer;
+    JPG_SkipMemory(object, count);
 }
 
 void JPG_SetIncrementalSource(j_decompress_ptr object, int blockSize)

@@ -19,6 +19,7 @@
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media_fixture.h"
+#include "picture_files.h"
 
 namespace {
 
@@ -98,20 +99,6 @@ void Draw(WindowRecord *w, Canvas &c, ImageInfo *r, int left, int top, int borde
     DIB_DrawImage(w, c.dc, left, top, left + r->width + 2 * border, top + r->height + 2 * border,
                   border, 0, 0, r->width, r->height, r->bits, r->header, usage, SRCCOPY,
                   r->transparent);
-}
-
-std::string ReadFile(const char *path)
-{
-    std::string data;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return data;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    fclose(f);
-    return data;
 }
 
 uint32_t Word32(const std::string &s, size_t at)
@@ -460,7 +447,7 @@ TEST_F(Display, SavedBmpFiles)
     r->width = 3;  /* rows stay 4 bytes */
     DIB_BuildDisplayHeader(NULL, r);
     ASSERT_EQ(1, DIB_SaveAsBMP(path.c_str(), r->header, r->bits));
-    std::string file = ReadFile(path.c_str());
+    std::string file = ReadWholeFile(path);
     ASSERT_EQ(1078u + 16, file.size());
     EXPECT_EQ("BM", file.substr(0, 2));
     EXPECT_EQ(1094u, Word32(file, 2));
@@ -482,7 +469,7 @@ TEST_F(Display, SavedBmpFiles)
     j->flags = IMG_DISPLAY_FORMAT;
     DIB_BuildDisplayHeader(NULL, j);
     ASSERT_EQ(1, DIB_SaveAsBMP(path.c_str(), j->header, j->bits));
-    file = ReadFile(path.c_str());
+    file = ReadWholeFile(path);
     EXPECT_EQ(54u + 8, file.size());
     EXPECT_EQ(54u, Word32(file, 10));
     read = LoadBmp(path.c_str(), 2, 1);
@@ -498,7 +485,7 @@ TEST_F(Display, SavedBmpFiles)
     x->flags = IMG_ONE_BIT;
     DIB_BuildDisplayHeader(NULL, x);
     ASSERT_EQ(1, DIB_SaveAsBMP(path.c_str(), x->header, x->bits));
-    file = ReadFile(path.c_str());
+    file = ReadWholeFile(path);
     EXPECT_EQ(62u + 4, file.size());
     read = LoadBmp(path.c_str(), 2, 1);
     ASSERT_EQ(2u, read.size());
@@ -515,7 +502,7 @@ TEST_F(Display, SavedBmpFiles)
     cube->flags = 0;
     DIB_BuildDisplayHeader(NULL, cube);
     ASSERT_EQ(1, DIB_SaveAsBMP(path.c_str(), cube->header, cube->bits));
-    file = ReadFile(path.c_str());
+    file = ReadWholeFile(path);
     EXPECT_EQ(1078u + 4, file.size());
     EXPECT_EQ(255, (uint8_t)file[54 + 4 * 185 + 2]);  /* red of entry 185 */
     EXPECT_EQ(10, (uint8_t)file[54 + 4 * 216 + 2]);   /* entry 216: the background */

@@ -11,6 +11,11 @@ std::string ReadPicture(const char *name)
     for (char &c : path)
         if (c == '/')
             c = '\\';
+    return ReadWholeFile(path);
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
     std::string data;
     FILE *file = fopen(path.c_str(), "rb");
     if (!file)

@@ -9,6 +9,8 @@
 
 /* The bytes of tests/media/pictures/<name>; empty when it cannot be read. */
 std::string ReadPicture(const char *name);
+/* The bytes of a file; empty when it cannot be read. */
+std::string ReadWholeFile(const std::string &path);
 
 enum { NOISE_SIZE = 72 };
 /* The colours of the noise pictures' pixels, top row first. */
