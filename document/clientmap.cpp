@@ -19,6 +19,7 @@
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
+#include "document/builder.h"
 #include "document/htmldtd.h"
 #include "document/sgml.h"
 #include "lumeret_core_ids.h"
@@ -232,28 +233,11 @@ static int16_t MAP_Clamp16(long value)
     return (int16_t)(value < -0x8000 ? -0x8000 : value > 0x7FFF ? 0x7FFF : value);
 }
 
-/* A decimal number with an optional sign after leading blanks, as far as
- * its digits go, saturated; 0 for none. */
-static long MAP_ReadNumber(const char *text)
-{
-    while (MAP_IsBlank((unsigned char)*text))
-        text++;
-    int negative = 0;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    long value = 0;
-    for (; *text >= '0' && *text <= '9'; text++) {
-        if (value < 100000000)
-            value = value * 10 + (*text - '0');
-    }
-    return negative ? -value : value;
-}
-
 /* Up to n comma-separated numbers of COORDS; the missing ones are 0. */
 static void MAP_ReadNumbers(const char *coords, long *values, int n)
 {
     for (int i = 0; i < n; i++) {
-        values[i] = coords ? MAP_ReadNumber(coords) : 0;
+        values[i] = coords ? BLD_ReadNumber(coords) : 0;
         if (coords) {
             coords = strchr(coords, ',');
             if (coords)
@@ -298,7 +282,7 @@ static int MAP_ParsePolygon(MapArea *area, const char *coords)
                 }
                 at++;
             }
-            int16_t v = MAP_Clamp16(MAP_ReadNumber(at));
+            int16_t v = MAP_Clamp16(BLD_ReadNumber(at));
             if (k == 0)
                 points[i].x = v;
             else

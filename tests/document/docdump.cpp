@@ -14,8 +14,6 @@
 #include "net/stream.h"
 #include "shell/frame.h"
 
-namespace {
-
 const char *KindName(int kind)
 {
     static const char *const names[] = {
@@ -31,6 +29,8 @@ const char *KindName(int kind)
         return "END";
     return kind < (int)(sizeof(names) / sizeof(names[0])) ? names[kind] : "?";
 }
+
+namespace {
 
 std::string Quoted(const std::string &text)
 {

@@ -33,6 +33,9 @@ void TestWindowFree(WindowRecord *window);
 // One line per element along the chain from element 0.
 std::string DumpDocument(Document *document);
 
+// The name of an element kind ("TEXT", "CELL_BEGIN", ... "END").
+const char *KindName(int kind);
+
 // The text of a pool range.
 std::string PoolText(Document *document, int offset, int length);
 

@@ -29,15 +29,6 @@ std::string Indent(int depth)
 // cell are named in brackets, e.g. [CENTER_BEGIN].
 std::string DumpTables(Document *doc)
 {
-    static const char *const kNames[] = {
-        "NONE", "TEXT", "IMAGE", "BLANK", "RULE", "BREAK", "LIST_BEGIN", "LIST_END", "KIND_8",
-        "INPUT_TEXT", "INPUT_PASSWORD", "INPUT_CHECKBOX", "INPUT_RADIO", "INPUT_SUBMIT",
-        "INPUT_RESET", "SELECT_COMBO", "SELECT_LIST", "TEXTAREA", "INDENT_BEGIN", "INDENT_END",
-        "FORM_BEGIN", "FORM_END", "SELECT_MULTI", "INPUT_HIDDEN", "TAB", "ITEM_BEGIN",
-        "ITEM_END", "INPUT_IMAGE", "KIND_28", "CENTER_BEGIN", "CENTER_END", "CLEAR_LEFT",
-        "CLEAR_RIGHT", "CLEAR_ALL", "TABLE_BEGIN", "TABLE_END", "CELL_BEGIN", "CELL_END",
-        "TABLE_DONE", "RIGHT_BEGIN", "RIGHT_END",
-    };
     std::string out;
     char line[160];
     int depth = 0;
@@ -96,7 +87,7 @@ std::string DumpTables(Document *doc)
             if (depth == 0)
                 break;    // only the elements inside tables are shown
             out += std::string(inCell ? " [" : Indent(depth) + "[") +
-                   (e->kind < 41 ? kNames[e->kind] : "?") + "]";
+                   KindName(e->kind) + "]";
             if (!inCell)
                 out += "\n";
             break;
