@@ -22,9 +22,11 @@
 #include "media_fixture.h"
 #include "net/alloc_counter.h"
 #include "net/converter.h"
+#include "net/file.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "picture_files.h"
 #include "shell/busy.h"
 
 namespace {
@@ -375,4 +377,36 @@ TEST_F(ImageLoading, AClientMapFromAnotherFileIsReadAfterItsPicture)
     EXPECT_EQ(0u, PictureOf(0)->flags);
     EXPECT_EQ(nullptr, window->busyStack);
     MAP_FreeAll();
+}
+
+TEST_F(ImageLoading, LocalPicturesThroughTheFileProtocol)
+{
+    gPrefs.Max_Connections = 2;
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    std::vector<std::string> addresses;
+    for (const char *name : {"noise-interlaced.gif", "progressive.jpg", "transparent.gif"}) {
+        std::string path = std::string(dir) + "media-load-" + name;
+        std::string data = ReadPicture(name);
+        FILE *file = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(data.data(), 1, data.size(), file);
+        fclose(file);
+        char url[MAX_PATH + 16];
+        strcpy(url, path.c_str());
+        ASSERT_EQ(0, FILE_LocalPathToURL(url, sizeof url));
+        addresses.push_back(std::string("file:///") + url);
+    }
+    Pictures(addresses);
+    StartDocumentLoad(1, 0);
+    RunUntilIdle();
+    EXPECT_EQ(0u, PictureOf(0)->flags);
+    EXPECT_EQ(NOISE_SIZE, PictureOf(0)->width);
+    EXPECT_EQ((uint32_t)IMG_DISPLAY_FORMAT, PictureOf(2)->flags);
+    EXPECT_EQ(32, PictureOf(2)->height);
+    EXPECT_EQ(0u, PictureOf(4)->flags);
+    EXPECT_GE(PictureOf(4)->transparent, 0);
+    EXPECT_EQ(0, page.imagesIncomplete);
+    for (const char *name : {"noise-interlaced.gif", "progressive.jpg", "transparent.gif"})
+        DeleteFileA((std::string(dir) + "media-load-" + name).c_str());
 }
