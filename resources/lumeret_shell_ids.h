@@ -71,6 +71,24 @@
 #define CMD_VIEW_BACKGROUND 155
 #define CMD_BACKGROUND_WALLPAPER 156
 
+/* Commands of the document view's pop-up menu and edit commands. */
+#define CMD_LOAD_IMAGE 32
+#define CMD_OPEN_IMAGE 33
+#define CMD_COPY_IMAGE 34
+#define CMD_IMAGE_WALLPAPER 35
+#define CMD_DOWNLOAD_IMAGE 36
+#define CMD_OPEN_LINK 37
+#define CMD_OPEN_LINK_NEW_WINDOW 38
+#define CMD_DOWNLOAD_LINK 39
+#define CMD_ADD_LINK_TO_HOTLIST 40
+#define CMD_CLONE_WINDOW 41
+#define CMD_SET_HOME_PAGE 42
+#define CMD_VIEW_BACKGROUND 155
+#define CMD_BACKGROUND_WALLPAPER 156
+
+/* The document view's pop-up menu. */
+#define IDM_VIEW_CONTEXT 32540
+
 /* Dialogs. */
 #define IDD_SELECT_WINDOW 3888
 #define IDC_SELWIN_LIST 101
@@ -145,6 +163,15 @@
 #define IDS_UNKNOWN_SIZE 86               /* "(unknown size?)" */
 #define IDS_CHOOSE_HANDLING 87            /* "Choose How to Handle:\r\n\r\n" */
 #define IDS_SAVE_AS_TITLE 88              /* "Save As" */
+
+/* The document view. */
+#define IDS_LINK_IMAGE_MAP 124            /* "Link: (Image map)" */
+#define IDS_LINK_PREFIX 125               /* "Link: " */
+#define IDS_NO_LINK 126                   /* "(No Link)" */
+#define IDS_NO_HTML_SOURCE 133
+#define IDS_LOAD_IMAGE_MAP_FIRST 20076
+#define IDS_HOTLIST_DUPLICATE 20078
+#define IDS_CANNOT_COPY 20080
 
 /* The Errors window. */
 #define IDD_ERRORS 1344

@@ -1,9 +1,24 @@
 /* Printing and Page Setup.  The Page Setup dialog joins with printing; until
- * then the page-setup record keeps the settings read from the INI file. */
+ * then the page-setup record keeps the settings read from the INI file, and
+ * nothing is printed. */
 #include "shell/print.h"
 
 void DLG_PageSetupOpen(HWND owner, PageSetupRecord *setup)
 {
     (void)owner;
     (void)setup;
+}
+
+int PRINT_Document(WindowRecord *window, PrintPagesFn pages)
+{
+    (void)window;
+    (void)pages;
+    return 0;
+}
+
+int PRINT_Pages(HDC printer, WindowRecord *window)
+{
+    (void)printer;
+    (void)window;
+    return 0;
 }

@@ -6,9 +6,18 @@
 #include <windows.h>
 
 struct PageSetupRecord;
+struct WindowRecord;
+
+/* Lays out and prints the record's document into the printer context. */
+typedef int (*PrintPagesFn)(HDC printer, WindowRecord *window);
 
 /* Opens the modeless Page Setup dialog on a copy of the record, or brings
  * the open one forward. */
 void DLG_PageSetupOpen(HWND owner, PageSetupRecord *setup);
+
+/* Prints the record's document through the pages callback (the view's
+ * Print command passes PRINT_Pages). */
+int PRINT_Document(WindowRecord *window, PrintPagesFn pages);
+int PRINT_Pages(HDC printer, WindowRecord *window);
 
 #endif

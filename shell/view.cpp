@@ -1,17 +1,28 @@
-/* The document view window.  It is created with its frame, keeps the window
- * record in window word 0, hands the keyboard focus to the frame and paints
- * its background; drawing documents, scrolling and the mouse join it with
- * the document painter. */
+/* The document view window: its class, the routing of its messages, the
+ * background and the painting of the current document.  Scrolling, the
+ * selection, the mouse and the commands live in the view*.cpp files beside
+ * this one. */
 #include "shell/view.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "core/app.h"
+#include "core/document.h"
+#include "core/prefs.h"
 #include "core/window.h"
+#include "document/painter.h"
+#include "document/winlayout.h"
 #include "lumeret_shell_ids.h"
+#include "media/imagecache.h"
+#include "media/imgdisplay.h"
 #include "shell/gwc.h"
+#include "shell/messages.h"
 #include "shell/toolbar.h"
+#include "shell/urlbar.h"
+
+ViewPressState gViewPress;
+HCURSOR gLinkCursor;
+HCURSOR gArrowCursor;
 
 static LPCSTR ClassName(void)
 {
@@ -22,14 +33,25 @@ static LPCSTR ClassName(void)
 int GDOC_RegisterClass(void)
 {
     HICON icon = LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_VIEW));
-    return GWC_RegisterProgramClass(ClassName(), CS_OWNDC | CS_DBLCLKS, GDOC_WndProc,
-                                    sizeof(LONG_PTR), icon, (HBRUSH)(COLOR_WINDOW + 1), 0, 0);
+    if (!GWC_RegisterProgramClass(ClassName(), CS_OWNDC | CS_DBLCLKS, GDOC_WndProc,
+                                  sizeof(LONG_PTR), icon, (HBRUSH)(COLOR_WINDOW + 1), 0, 0))
+        return 0;
+    gLinkCursor = LoadCursorA(gApp.instance, MAKEINTRESOURCEA(IDC_OVER_LINK));
+    gArrowCursor = LoadCursorA(0, IDC_ARROW);
+    return 1;
+}
+
+WindowRecord *GDOC_GetRecord(HWND view)
+{
+    WindowRecord *w = GWC_GetWindowRecord(view);
+    return w && WIN_IsListed(w) ? w : 0;
 }
 
 int GDOC_Create(WindowRecord *w)
 {
     RECT r = FRAME_GetViewRect(w->frameWindow);
-    HWND view = CreateWindowA(ClassName(), "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+    HWND view = CreateWindowA(ClassName(), "",
+                              WS_CHILD | WS_VISIBLE | WS_MAXIMIZE | WS_VSCROLL | WS_HSCROLL,
                               r.left, r.top, r.right - r.left, r.bottom - r.top, w->frameWindow,
                               (HMENU)(INT_PTR)VIEW_CHILD_ID, gApp.instance, w);
     if (!view) {
@@ -40,37 +62,146 @@ int GDOC_Create(WindowRecord *w)
     return 1;
 }
 
+/* Whether the page's own colours and background picture are shown. */
+static int DocumentAttributesHonoured(void)
+{
+    return !gPrefs.Ignore_Document_Attributes;
+}
+
+static int HasBackgroundPicture(Document *d)
+{
+    return d && d->background && d->background->header && d->background->bits;
+}
+
+int GDOC_EraseBackground(WindowRecord *w, HDC dc)
+{
+    Document *d = w ? w->currentDoc : 0;
+    if (DocumentAttributesHonoured() && HasBackgroundPicture(d))
+        return 0;   /* the paint tiles the picture over the whole area */
+    COLORREF colour;
+    if (DocumentAttributesHonoured() && d && (d->docFlags & DOC_FLAG_BGCOLOR))
+        colour = d->backgroundColor;
+    else if (!gPrefs.Use_System_Colors)
+        colour = gPrefs.Background_Color;
+    else
+        return -1;
+    RECT client;
+    GetClientRect(w->viewWindow, &client);
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (!brush)
+        return -1;
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    return 1;
+}
+
+void GDOC_DrawContent(HWND view, HDC dc)
+{
+    WindowRecord *w = GDOC_GetRecord(view);
+    if (!w || !w->currentDoc)
+        return;
+    if (w->needsReformat) {
+        w->needsReformat = 0;
+        LAY_ReformatWindow(w);
+        if (!w->currentDoc)
+            return;
+    }
+    RECT area;
+    GDOC_GetScrollArea(w, &area);
+    w->paintDC = dc;
+    DRAW_ElementList(w, &area, 0, DRAW_NONE, DRAW_NONE, 0, 0);
+}
+
+static void OnPaint(HWND view)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(view, &ps);
+    WindowRecord *w = GDOC_GetRecord(view);
+    Document *d = w ? w->currentDoc : 0;
+    if (ps.fErase && DocumentAttributesHonoured() && HasBackgroundPicture(d)) {
+        RECT r;
+        GetClientRect(view, &r);
+        OffsetRect(&r, w->scrollX, w->scrollY);
+        DIB_TileBackground(w, dc, r.left, r.top, r.right, r.bottom, w->scrollX, w->scrollY);
+    }
+    GDOC_DrawContent(view, dc);
+    EndPaint(view, &ps);
+}
+
 LRESULT CALLBACK GDOC_WndProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        SetWindowLongPtrA(view, 0, (LONG_PTR)((CREATESTRUCTA *)lParam)->lpCreateParams);
+    case WM_CREATE: {
+        WindowRecord *w = (WindowRecord *)((CREATESTRUCTA *)lParam)->lpCreateParams;
+        SetWindowLongPtrA(view, 0, (LONG_PTR)w);
+        if (w)
+            w->viewWindow = view;
         return 0;
+    }
     case WM_SETFOCUS: {
         /* the view never keeps the focus: accelerators work for the frame */
-        HWND frame = GetParent(view);
+        WindowRecord *w = GDOC_GetRecord(view);
+        HWND frame = w && w->frameWindow ? w->frameWindow : GetParent(view);
         if (frame)
             SetFocus(frame);
         return 0;
     }
+    case WM_PAINT:
+        OnPaint(view);
+        return 0;
+    case WM_ERASEBKGND: {
+        WindowRecord *w = GDOC_GetRecord(view);
+        int r = w ? GDOC_EraseBackground(w, (HDC)wParam) : -1;
+        if (r != -1)
+            return r;
+        break;
+    }
+    case WM_CANCELMODE:
+        GDOC_OnCancelMode(view);
+        return 0;
+    case WM_COMMAND:
+        GDOC_OnCommand(view, LOWORD(wParam), (HWND)lParam, HIWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        GDOC_OnTimer(view, wParam);
+        return 0;
+    case WM_VSCROLL:
+        GDOC_OnVScroll(view, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        GDOC_OnHScroll(view, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case PM_KEY_VSCROLL:
+        GDOC_OnVScroll(view, (int)wParam, 0);
+        return 0;
+    case PM_KEY_HSCROLL:
+        GDOC_OnHScroll(view, (int)wParam, 0);
+        return 0;
+    case WM_INITMENU:
+        GDOC_OnInitMenuPopup(view);
+        return 0;
+    case WM_CTLCOLORBTN:
+        return (LRESULT)GetStockObject(WHITE_BRUSH);
+    case WM_MOUSEMOVE:
+        GDOC_OnMouseMove(view, (short)LOWORD(lParam), (short)HIWORD(lParam), wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        GDOC_OnLButtonDown(view, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        GDOC_OnLButtonUp(view, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        return 0;
+    case WM_RBUTTONUP:
+        GDOC_OnContextMenu(view, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        return 0;
+    case PM_SYSCOLOR_CHANGE: {
+        WindowRecord *w = GDOC_GetRecord(view);
+        if (w)
+            URLBAR_ReloadAnimation(w);
+        return 0;
+    }
     }
     return DefWindowProcA(view, message, wParam, lParam);
-}
-
-void GDOC_GetScrollArea(WindowRecord *w, RECT *area)
-{
-    SetRectEmpty(area);
-    if (!w || !w->viewWindow)
-        return;
-    RECT r;
-    GetWindowRect(w->viewWindow, &r);
-    area->right = (r.right - r.left) - GetSystemMetrics(SM_CXVSCROLL);
-    area->bottom = r.bottom - r.top;
-}
-
-void GDOC_UpdateScrollBars(WindowRecord *w)
-{
-    (void)w;   /* no document extent to scroll over until documents are laid out */
 }
 
 void GDOC_RefreshToolbarState(WindowRecord *w)
@@ -86,9 +217,8 @@ void GDOC_InvalidateAll(WindowRecord *w)
     GDOC_RefreshToolbarState(w);
 }
 
-int GDOC_ScrollToElement(WindowRecord *w, int element)
+void GDOC_InvalidateRect(WindowRecord *w, const RECT *rect)
 {
-    (void)w;
-    (void)element;
-    return 0;   /* no scroll range until documents are laid out */
+    if (w && w->viewWindow)
+        InvalidateRect(w->viewWindow, rect, TRUE);
 }

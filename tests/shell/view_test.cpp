@@ -1,0 +1,677 @@
+// The document view in a real frame under Xvfb, with documents laid out by
+// hand: scroll ranges and units, scrolling by keys and bars, selection by
+// drag and its text on the clipboard, the click road, hover texts, the
+// pop-up menu and the commands.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+
+#include "core/app.h"
+#include "core/document.h"
+#include "core/font.h"
+#include "core/prefs.h"
+#include "core/window.h"
+#include "document/clientmap.h"
+#include "document/element.h"
+#include "document/measure.h"
+#include "document/stylesheet.h"
+#include "document/textpool.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_shell_ids.h"
+#include "media/imagecache.h"
+#include "shell/frame.h"
+#include "shell/gwc.h"
+#include "shell/hidden.h"
+#include "shell/messages.h"
+#include "shell/statusbar.h"
+#include "shell/toolbar.h"
+#include "shell/urlbar.h"
+#include "shell/view.h"
+#include "view_recorder.h"
+
+namespace {
+
+const char *const kClasses[] = {"Quorin_Frame", "Quorin_Hidden", "Quorin_TBar", "Quorin_BHBar",
+                                "Quorin_HTML"};
+
+// A document made element by element, at rectangles chosen by the test.
+struct HandDoc {
+    Document *d;
+    StyleSheet sheet;
+
+    HandDoc()
+    {
+        d = (Document *)calloc(1, sizeof(Document));
+        TXT_Init(&d->text, 0);
+        d->elementCapacity = 64;
+        d->elements = (DocElement *)calloc(d->elementCapacity, sizeof(DocElement));
+        d->url = strdup("http://h/dir/a.htm");
+        d->scrollUnit = 1;
+        d->highlightStart.element = d->highlightEnd.element = -1;
+        d->hoverElement = -1;
+        d->topVisibleElement = 0;
+        d->lastElement = -1;
+        d->textSize = 12;
+        d->pixelsPerInch = 96;
+        memset(&sheet, 0, sizeof sheet);
+        sheet.metric[STY_TOP_MARGIN] = 20;
+        d->styleSheet = &sheet;
+    }
+    ~HandDoc()
+    {
+        free(d->elements);
+        TXT_Free(&d->text);
+        free(d->url);
+        free(d);
+    }
+    int Offset(const char *s)
+    {
+        int at = d->text.used;
+        TXT_Append(&d->text, s, (int)strlen(s), 0);
+        return at;
+    }
+    DocElement *Add(int kind, RECT r)
+    {
+        int i = d->elementCount++;
+        DocElement *e = &d->elements[i];
+        e->kind = (uint8_t)kind;
+        e->rect = r;
+        e->textOffset = e->hrefOffset = e->nameOffset = -1;
+        e->next = -1;
+        e->prev = d->lastElement;
+        if (i > 0)
+            d->elements[i - 1].next = i;
+        d->lastElement = i;
+        e->kindData2.font.fontKey = 3;
+        e->kindData2.font.fontIndex = -1;
+        return e;
+    }
+    int Text(RECT r, const char *text, const char *href = 0)
+    {
+        DocElement *e = Add(ELEM_TEXT, r);
+        e->textOffset = Offset(text);
+        e->textLength = (uint16_t)strlen(text);
+        if (href)
+            Link(e, href);
+        return d->elementCount - 1;
+    }
+    void Link(DocElement *e, const char *href)
+    {
+        e->flags |= EF_LINK;
+        e->hrefOffset = Offset(href);
+        e->hrefLength = (uint16_t)strlen(href);
+    }
+    int Image(RECT r, ImageInfo *image, unsigned flags, const char *href)
+    {
+        DocElement *e = Add(ELEM_IMAGE, r);
+        e->kindData2.image = image;
+        if (href)
+            Link(e, href);
+        e->flags |= flags;
+        return d->elementCount - 1;
+    }
+    void End()
+    {
+        RECT r = {0, 0, 0, 0};
+        Add(ELEM_END, r);
+    }
+};
+
+RECT Rect(int l, int t, int r, int b)
+{
+    RECT x = {l, t, r, b};
+    return x;
+}
+
+LPARAM Point(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
+class View : public ::testing::Test {
+protected:
+    WindowRecord *w = 0;
+    HandDoc doc;
+
+    static void SetUpTestSuite()
+    {
+        gApp.instance = GetModuleHandleA(0);
+        gApp.borderHeight = GetSystemMetrics(SM_CYBORDER);
+        gApp.windowsMajor = 4;
+        PREF_SetDefaults();
+        BHBAR_CreateFont();
+        GWC_InitFaceBrush();
+        URLBAR_Init();
+        FRAME_RegisterClass();
+        HIDDEN_RegisterClass();
+        TBAR_RegisterClass();
+        BHBAR_RegisterClass();
+        GDOC_RegisterClass();
+        HIDDEN_Create();
+    }
+    static void TearDownTestSuite()
+    {
+        HIDDEN_Destroy();
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            ;
+        for (const char *name : kClasses)
+            UnregisterClassA(name, gApp.instance);
+        APP_RunExitCallbacks();
+    }
+    void SetUp() override
+    {
+        gApp.windowsMajor = 4;
+        w = WIN_New(WINDOW_BROWSER);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(FRAME_CreateDocumentWindow(w));
+        SetForegroundWindow(w->frameWindow);
+        memset(&gViewPress, 0, sizeof gViewPress);
+    }
+    void TearDown() override
+    {
+        gRecorder.Stop();
+        w->currentDoc = 0;
+        while (gWindowList)
+            Plan_close(gWindowList);
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            ;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
+    // Shows the document with the given extent, laid out for the view.
+    void Show(int width, int height)
+    {
+        doc.d->extentWidth = width;
+        doc.d->extentHeight = height;
+        GDOC_GetScrollArea(w, &doc.d->layoutRect);
+        w->currentDoc = doc.d;
+        GDOC_UpdateScrollBars(w);
+    }
+    int ClientHeight()
+    {
+        RECT r;
+        GetClientRect(w->viewWindow, &r);
+        return r.bottom - r.top;
+    }
+    SCROLLINFO Bar(int bar)
+    {
+        SCROLLINFO si;
+        memset(&si, 0, sizeof si);
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(w->viewWindow, bar, &si);
+        return si;
+    }
+    void Send(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        SendMessageA(w->viewWindow, message, wParam, lParam);
+    }
+    // The width of the first n characters of a run in its own font.
+    int Width(int element, int n)
+    {
+        DocElement *e = &doc.d->elements[element];
+        HDC dc = GetDC(w->viewWindow);
+        HGDIOBJ old = SelectObject(dc, FONT_GetForRun(doc.d, e)->font);
+        SIZE size;
+        LAY_MeasureText(dc, TXT_At(&doc.d->text, e->textOffset), n, &size);
+        SelectObject(dc, old);
+        ReleaseDC(w->viewWindow, dc);
+        return size.cx;
+    }
+    std::string Clipboard()
+    {
+        std::string text;
+        if (!OpenClipboard(0))
+            return "<no clipboard>";
+        HANDLE h = GetClipboardData(CF_TEXT);
+        if (h) {
+            const char *p = (const char *)GlobalLock(h);
+            if (p)
+                text = p;
+            GlobalUnlock(h);
+        }
+        CloseClipboard();
+        return text;
+    }
+    static void SetKeys(bool shift, bool control)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+};
+
+TEST_F(View, TallDocumentScrollsInUnitsThatKeepTheThumbRangeBelow32768)
+{
+    Show(100, 100000);
+    EXPECT_EQ(4, doc.d->scrollUnit);
+    EXPECT_EQ(25005, Bar(SB_VERT).nMax);
+    Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0);
+    EXPECT_EQ(400, w->scrollY);
+    EXPECT_EQ(100000 - doc.d->layoutRect.bottom + 20, doc.d->maxScrollY);
+}
+
+TEST_F(View, EmptyDocumentHasNoVerticalRangeOnEitherSystem)
+{
+    for (int major : {4, 3}) {
+        gApp.windowsMajor = major;
+        Show(0, 0);
+        EXPECT_EQ(0, doc.d->maxScrollY) << major;
+        EXPECT_EQ(0, Bar(SB_VERT).nMax) << major;
+        EXPECT_EQ(1, doc.d->scrollUnit) << major;
+    }
+}
+
+TEST_F(View, KeysAndBarsMoveByTheirStepsAndStopAtTheEnds)
+{
+    Show(3000, 5000);
+    int s = ClientHeight() + 1, line = s / 8, page = s - line;
+    struct {
+        UINT message;
+        int code;
+        int expectY;
+    } steps[] = {
+        {PM_KEY_VSCROLL, SB_LINEUP, 0},            // already at the top
+        {PM_KEY_VSCROLL, SB_LINEDOWN, line},
+        {PM_KEY_VSCROLL, SB_PAGEDOWN, line + page},
+        {PM_KEY_VSCROLL, SB_PAGEUP, line},
+        {PM_KEY_VSCROLL, SB_BOTTOM, doc.d->maxScrollY},
+        {PM_KEY_VSCROLL, SB_LINEDOWN, doc.d->maxScrollY},   // stops at the end
+        {PM_KEY_VSCROLL, SB_PAGEDOWN, doc.d->maxScrollY},
+        {WM_VSCROLL, SB_TOP, 0},
+    };
+    for (auto &step : steps) {
+        Send(step.message, step.code, 0);
+        EXPECT_EQ(step.expectY, w->scrollY) << step.code;
+        EXPECT_EQ(w->scrollY, Bar(SB_VERT).nPos);
+    }
+    RECT r;
+    GetClientRect(w->viewWindow, &r);
+    Send(PM_KEY_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ((r.right - r.left + 1) / 8, w->scrollX);
+    Send(WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(doc.d->maxScrollX, w->scrollX);
+    EXPECT_EQ(3000 - doc.d->layoutRect.right, doc.d->maxScrollX);
+    Send(PM_KEY_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(doc.d->maxScrollX - (r.right - r.left + 1) / 8, w->scrollX);
+}
+
+TEST_F(View, ScrollToElementAnswersWhetherTheTopWasReached)
+{
+    doc.Text(Rect(0, 0, 50, 20), "top");   // element 0 stands for the top
+    int a = doc.Text(Rect(0, 500, 50, 520), "a");
+    int b = doc.Text(Rect(0, 4990, 50, 5010), "b");
+    doc.End();
+    Show(100, 300);   // shorter than the view
+    EXPECT_EQ(0, GDOC_ScrollToElement(w, a));
+    EXPECT_EQ(0, w->scrollY);
+    Show(100, 5000);
+    w->scrollX = 7;
+    EXPECT_EQ(1, GDOC_ScrollToElement(w, a));
+    EXPECT_EQ(500, w->scrollY);
+    EXPECT_EQ(0, w->scrollX);
+    EXPECT_EQ(0, GDOC_ScrollToElement(w, b));
+    EXPECT_EQ(doc.d->maxScrollY, w->scrollY);
+    EXPECT_EQ(1, GDOC_ScrollToElement(w, 0));
+    EXPECT_EQ(0, w->scrollY);
+}
+
+TEST_F(View, HitTestsAndPositionOrder)
+{
+    int one = doc.Text(Rect(10, 10, 110, 30), "Hello world");
+    int two = doc.Text(Rect(10, 30, 80, 50), "second");
+    doc.End();
+    Show(200, 100);
+    int k = 4, x = 10 + Width(one, k) + 1;
+    struct {
+        POINT p;
+        int startElement, startOffset, endElement, endOffset;
+    } cases[] = {
+        {{20, 2}, one, 0, one, 0},            // above the first run
+        {{x, 15}, one, k, one, k},            // inside it
+        {{2, 35}, two, 0, one, 11},           // left of the second run, on its line
+        {{150, 80}, two, 0, two, 6},          // below everything
+    };
+    for (auto &c : cases) {
+        TextPosition s, e;
+        GDOC_HitTestTextStart(w, doc.d, c.p, &s);
+        GDOC_HitTestTextEnd(w, doc.d, c.p, &e);
+        EXPECT_EQ(c.startElement, s.element) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(c.startOffset, s.offset) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(c.endElement, e.element) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(c.endOffset, e.offset) << c.p.x << "," << c.p.y;
+    }
+    TextPosition a = {one, 3}, b = {one, 5}, c = {two, 0}, none = {-1, 0};
+    EXPECT_EQ(-1, GDOC_ComparePositions(doc.d, &a, &b));
+    EXPECT_EQ(1, GDOC_ComparePositions(doc.d, &b, &a));
+    EXPECT_EQ(0, GDOC_ComparePositions(doc.d, &a, &a));
+    EXPECT_EQ(-1, GDOC_ComparePositions(doc.d, &b, &c));
+    EXPECT_EQ(-1, GDOC_ComparePositions(doc.d, &c, &none));
+    EXPECT_EQ(1, GDOC_ComparePositions(doc.d, &none, &c));
+}
+
+TEST_F(View, ExtendingTheSelectionRepaintsOnlyWhatChanged)
+{
+    doc.Text(Rect(0, 0, 300, 20), "abcdefghijklmnopqrstuvwxyz");
+    doc.End();
+    Show(300, 100);
+    auto pos = [](int offset) { return TextPosition{0, offset}; };
+    struct {
+        int oldStart, oldEnd;   // -1: no old selection
+        int anchor, moving;
+        const char *expect;     // kind from-to, ...
+    } rows[] = {
+        {-1, -1, 5, 10, "lit 5-10"},
+        {5, 10, 5, 12, "lit 10-12"},           // equal start, end after
+        {5, 10, 5, 8, "plain 8-10"},           // equal start, end before
+        {5, 10, 3, 10, "lit 3-10"},            // start earlier, equal end
+        {5, 10, 7, 10, "plain 5-7"},           // start later, equal end
+        {5, 10, 12, 15, "plain 5-10 lit 12-15"},
+        {5, 10, 7, 15, "plain 5-7 lit 10-15"},
+        {5, 10, 1, 20, "lit 1-20"},
+        {5, 10, 7, 8, "plain 5-7 plain 8-10"},
+        {5, 10, 10, 2, "lit 2-10"},            // backwards from the old end
+    };
+    for (auto &row : rows) {
+        doc.d->highlightStart = pos(row.oldStart);
+        doc.d->highlightEnd = pos(row.oldEnd);
+        if (row.oldStart < 0)
+            doc.d->highlightStart.element = doc.d->highlightEnd.element = -1;
+        gRecorder.Start();
+        TextPosition a = pos(row.anchor), b = pos(row.moving);
+        GDOC_ExtendSelection(w, &a, &b, 0, 0);
+        gRecorder.Stop();
+        std::string got;
+        for (const ViewCall &c : gRecorder.calls)
+            if (c.what == "lit" || c.what == "plain")
+                got += (got.empty() ? "" : " ") + c.what + " " + std::to_string(c.c) + "-" +
+                       std::to_string(c.d);
+        EXPECT_EQ(row.expect, got) << row.anchor << ".." << row.moving;
+        int lo = row.anchor < row.moving ? row.anchor : row.moving;
+        int hi = row.anchor < row.moving ? row.moving : row.anchor;
+        EXPECT_EQ(lo, doc.d->highlightStart.offset);
+        EXPECT_EQ(hi, doc.d->highlightEnd.offset);
+        EXPECT_EQ(row.anchor <= row.moving ? 1 : 0, doc.d->selectionFlag);
+    }
+}
+
+TEST_F(View, DragSelectsPastTheThresholdAndCopiesTheSelectedText)
+{
+    int one = doc.Text(Rect(10, 10, 200, 30), "The quick brown fox");
+    int two = doc.Text(Rect(10, 30, 200, 50), "jumps over the dog");
+    doc.End();
+    Show(300, 100);
+    int x0 = 10 + Width(one, 4) + 1;   // after "The "
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(x0, 15));
+    EXPECT_EQ(1, w->dragSelecting);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(x0 + 3, 19));   // squared distance 25
+    EXPECT_FALSE(GDOC_HasSelection(w));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(x0 + 3, 20));   // 3² + 5² = 34
+    ASSERT_TRUE(GDOC_HasSelection(w));
+    EXPECT_EQ(one, doc.d->highlightStart.element);
+    int x1 = 10 + Width(two, 5) + 1;   // after "jumps"
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(x1, 40));
+    Send(WM_LBUTTONUP, 0, Point(x1, 40));
+    EXPECT_EQ(0, w->dragSelecting);
+    EXPECT_EQ(one, doc.d->highlightStart.element);
+    EXPECT_EQ(two, doc.d->highlightEnd.element);
+    EXPECT_EQ(5, doc.d->highlightEnd.offset);
+    int start = doc.d->highlightStart.offset;
+    EXPECT_GE(start, 4);
+    EXPECT_LE(start, 5);
+
+    Send(WM_COMMAND, CMD_COPY, 0);
+    std::string expect = std::string("The quick brown fox").substr(start) + "jumps";
+    EXPECT_EQ(expect, Clipboard());
+
+    // Select All takes every character, the last one included.
+    Send(WM_COMMAND, CMD_SELECT_ALL, 0);
+    Send(WM_COMMAND, CMD_COPY, 0);
+    EXPECT_EQ("The quick brown foxjumps over the dog", Clipboard());
+}
+
+TEST_F(View, CopyWithoutASelectionReportsThatNothingWasCopied)
+{
+    doc.Text(Rect(0, 0, 100, 20), "text");
+    doc.End();
+    Show(100, 100);
+    gRecorder.Start();
+    Send(WM_COMMAND, CMD_COPY, 0);
+    auto reports = gRecorder.Of("report");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ(IDS_CANNOT_COPY, reports[0].a);
+}
+
+TEST_F(View, ClickTargets)
+{
+    ImageInfo loaded = {}, missing = {};
+    loaded.width = 40;
+    loaded.height = 30;
+    missing.flags = IMG_NOT_LOADED;
+    ClientMap map = {};
+    MapArea area = {};
+    area.shape = MAP_SHAPE_RECT;
+    area.data.rect.left = 0;
+    area.data.rect.top = 0;
+    area.data.rect.right = 10;
+    area.data.rect.bottom = 10;
+    area.hrefOffset = 0;
+    char pool[] = "/area.htm";
+    map.state = MAP_READY;
+    map.areaCount = 1;
+    map.areas = &area;
+    map.hrefPool = pool;
+    map.hrefPoolUsed = sizeof pool;
+
+    int ismap = doc.Image(Rect(100, 100, 140, 130), &loaded, EF_ISMAP, "/cgi/map");
+    doc.d->elements[ismap].border = 2;
+    int usemap = doc.Image(Rect(200, 100, 240, 130), &loaded, EF_USEMAP, 0);
+    doc.d->elements[usemap].kindData3.map = &map;
+    int unloaded = doc.Image(Rect(300, 100, 340, 130), &missing, EF_USEMAP, 0);
+    int link = doc.Text(Rect(10, 10, 60, 30), "link", "/next.htm");
+    DocElement *input = doc.Add(ELEM_INPUT_IMAGE, Rect(400, 100, 420, 120));
+    input->flags |= EF_LINK;
+    doc.End();
+    Show(500, 500);
+
+    struct {
+        POINT p;
+        int action;
+        int element;
+        const char *url;
+    } cases[] = {
+        {{110, 105}, CLICK_FOLLOW, ismap, "/cgi/map?8,3"},
+        {{205, 105}, CLICK_FOLLOW, usemap, "/area.htm"},
+        {{230, 125}, CLICK_NO_AREA, usemap, ""},
+        {{305, 105}, CLICK_UNUSABLE_MAP, unloaded, ""},
+        {{20, 20}, CLICK_FOLLOW, link, "/next.htm"},
+        {{60, 20}, CLICK_NO_LINK, -1, ""},   // right edge excluded
+        {{20, 30}, CLICK_NO_LINK, -1, ""},   // bottom edge excluded
+        {{410, 110}, CLICK_SUBMIT, link + 1, ""},
+    };
+    for (auto &c : cases) {
+        int element;
+        char url[VIEW_URL_MAX + 1];
+        int action = GDOC_ClickTarget(w, c.p, &element, url);
+        EXPECT_EQ(c.action, action) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(c.element, element) << c.p.x << "," << c.p.y;
+        if (action == CLICK_FOLLOW) {
+            EXPECT_STREQ(c.url, url);
+        }
+    }
+    for (int i = 0; i < doc.d->elementCount; i++)
+        doc.d->elements[i].kindData2.image = 0;
+}
+
+TEST_F(View, ClickOnALinkLoadsShiftOpensAWindowCtrlDownloads)
+{
+    doc.Text(Rect(10, 10, 60, 30), "part", "#part");
+    doc.Text(Rect(10, 40, 60, 60), "next", "next.htm");
+    doc.End();
+    Show(300, 100);
+    gRecorder.Start();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(20, 45));
+    Send(WM_LBUTTONUP, 0, Point(20, 45));
+    auto loads = gRecorder.Of("load");
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ("next.htm", loads[0].url);
+    EXPECT_EQ("http://h/dir/a.htm", loads[0].referrer);
+    EXPECT_EQ(1, loads[0].b);   // added to the history
+    EXPECT_EQ(0, loads[0].a);   // not a reload
+
+    SetKeys(true, false);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(20, 15));
+    Send(WM_LBUTTONUP, 0, Point(20, 15));
+    auto windows = gRecorder.Of("newwindow");
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_EQ("http://h/dir/a.htm#part", windows[0].url);
+
+    SetKeys(false, true);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(20, 45));
+    Send(WM_LBUTTONUP, 0, Point(20, 45));
+    auto downloads = gRecorder.Of("download");
+    ASSERT_EQ(1u, downloads.size());
+    EXPECT_EQ("next.htm", downloads[0].url);
+    EXPECT_EQ(1u, gRecorder.Of("load").size());
+}
+
+TEST_F(View, ADragThatEndsOnALinkDoesNotFollowIt)
+{
+    doc.Text(Rect(10, 10, 200, 30), "plain text here");
+    doc.Text(Rect(10, 40, 200, 60), "a link", "next.htm");
+    doc.End();
+    Show(300, 100);
+    gRecorder.Start();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(20, 15));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(30, 45));
+    Send(WM_LBUTTONUP, 0, Point(30, 45));
+    EXPECT_TRUE(gRecorder.Of("load").empty());
+    EXPECT_TRUE(GDOC_HasSelection(w));
+}
+
+TEST_F(View, HoverShowsTheLinkAndLeavingClearsIt)
+{
+    doc.Text(Rect(10, 10, 60, 30), "link", "http://h/next.htm");
+    doc.Text(Rect(10, 40, 60, 60), "plain");
+    doc.End();
+    Show(300, 100);
+    Send(WM_MOUSEMOVE, 0, Point(20, 20));
+    EXPECT_STREQ("Link: http://h/next.htm", w->statusText);
+    EXPECT_EQ(1, w->pointerOnLink);
+    Send(WM_MOUSEMOVE, 0, Point(20, 45));   // plain text
+    EXPECT_STREQ("", w->statusText);
+    EXPECT_EQ(0, w->pointerOnLink);
+    Send(WM_MOUSEMOVE, 0, Point(200, 90));   // nothing there
+    EXPECT_EQ(-1, doc.d->hoverElement);
+}
+
+TEST_F(View, ContextMenuEnablesTheItemsOfTheElementUnderThePointer)
+{
+    ImageInfo loading = {};
+    loading.width = 40;
+    loading.height = 30;
+    loading.flags = IMG_PARTIAL;
+    int link = doc.Text(Rect(10, 10, 60, 30), "link", "next.htm");
+    int image = doc.Image(Rect(100, 10, 140, 40), &loading, 0, 0);
+    doc.End();
+    Show(300, 100);
+    auto state = [](HMENU m, int id) { return GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED; };
+
+    w->contextElement = link;
+    HMENU m = GDOC_BuildContextMenu(w);
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(state(m, CMD_CLONE_WINDOW));
+    EXPECT_TRUE(state(m, CMD_SET_HOME_PAGE));
+    EXPECT_TRUE(state(m, CMD_COPY_IMAGE));
+    EXPECT_TRUE(state(m, CMD_LOAD_IMAGE));
+    for (int id : {CMD_OPEN_LINK, CMD_OPEN_LINK_NEW_WINDOW, CMD_DOWNLOAD_LINK,
+                   CMD_ADD_LINK_TO_HOTLIST})
+        EXPECT_FALSE(state(m, id)) << id;
+    DestroyMenu(m);
+
+    w->contextElement = image;
+    m = GDOC_BuildContextMenu(w);
+    ASSERT_TRUE(m);
+    char text[64];
+    GetMenuStringA(m, CMD_COPY_IMAGE, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ("Copy Image (40x30)", text);
+    EXPECT_TRUE(state(m, CMD_COPY_IMAGE));
+    EXPECT_FALSE(state(m, CMD_LOAD_IMAGE));
+    EXPECT_FALSE(state(m, CMD_SET_HOME_PAGE));
+    EXPECT_TRUE(state(m, CMD_OPEN_LINK));
+    DestroyMenu(m);
+    doc.d->elements[image].kindData2.image = 0;
+}
+
+TEST_F(View, MenuCommandsReachTheirHandlers)
+{
+    int link = doc.Text(Rect(10, 10, 60, 30), "The title", "#sec");
+    doc.End();
+    Show(300, 100);
+    w->contextElement = link;
+    gRecorder.Start();
+    Send(WM_COMMAND, CMD_OPEN_LINK, 0);
+    Send(WM_COMMAND, CMD_OPEN_LINK_NEW_WINDOW, 0);
+    Send(WM_COMMAND, CMD_DOWNLOAD_LINK, 0);
+    Send(WM_COMMAND, CMD_CLONE_WINDOW, 0);
+    Send(WM_COMMAND, 999, 0);
+    auto loads = gRecorder.Of("load");
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ("#sec", loads[0].url);
+    EXPECT_EQ(1, loads[0].a);   // open link reloads
+    auto windows = gRecorder.Of("newwindow");
+    ASSERT_EQ(2u, windows.size());
+    EXPECT_EQ("http://h/dir/a.htm#sec", windows[0].url);
+    EXPECT_EQ("http://h/dir/a.htm", windows[1].url);   // the clone
+    ASSERT_EQ(1u, gRecorder.Of("download").size());
+    auto reports = gRecorder.Of("report");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ(IDS_TEXT_PAIR, reports[0].a);
+    EXPECT_NE(std::string::npos, reports[0].url.find(
+                                     "Function 'GDOC_OnCommand' is not implemented for window "
+                                     "type '999'."));
+
+    // The link's address once in the hotlist; a second time is refused.
+    gRecorder.Start();
+    Send(WM_COMMAND, CMD_ADD_TO_HOTLIST, 0);
+    Send(WM_COMMAND, CMD_ADD_TO_HOTLIST, 0);
+    reports = gRecorder.Of("report");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ(IDS_HOTLIST_DUPLICATE, reports[0].a);
+}
+
+TEST_F(View, BackgroundFollowsTheDocumentColourUnlessAttributesAreIgnored)
+{
+    doc.End();
+    doc.d->docFlags |= DOC_FLAG_BGCOLOR;
+    doc.d->backgroundColor = RGB(0, 128, 255);
+    Show(100, 100);
+    gPrefs.Background_Color = RGB(255, 255, 0);
+    struct {
+        int ignore;
+        COLORREF expect;
+    } cases[] = {{0, RGB(0, 128, 255)}, {1, RGB(255, 255, 0)}};
+    for (auto &c : cases) {
+        gPrefs.Ignore_Document_Attributes = c.ignore;
+        gPrefs.Use_System_Colors = 0;
+        InvalidateRect(w->viewWindow, 0, TRUE);
+        UpdateWindow(w->viewWindow);
+        HDC dc = GetDC(w->viewWindow);
+        COLORREF got = GetPixel(dc, 5, 5);
+        ReleaseDC(w->viewWindow, dc);
+        EXPECT_EQ(c.expect, got) << c.ignore;
+    }
+    gPrefs.Ignore_Document_Attributes = 0;
+}
+
+}  // namespace
