@@ -127,7 +127,8 @@ int FIND_Search(Document *d, const char *text, int matchCase, const TextPosition
     return 0;
 }
 
-/* The end of a match that stops exactly at the end of a run stays in that
+/* After the last match the search starts over from the first text run.
+ * The end of a match that stops exactly at the end of a run stays in that
  * run (the end is exclusive), so that a match at the very end of the
  * document still has an end. */
 int FIND_Next(WindowRecord *w)
@@ -144,8 +145,11 @@ int FIND_Next(WindowRecord *w)
         start = d->highlightStart;
         FIND_Advance(d, &start);
     }
-    TextPosition match;
-    if (!FIND_Search(d, w->searchText, w->matchCase, &start, &match)) {
+    TextPosition match, top = {-1, 0};
+    int found = FIND_Search(d, w->searchText, w->matchCase, &start, &match);
+    if (!found && start.element != -1)   /* past the last match: start over at the top */
+        found = FIND_Search(d, w->searchText, w->matchCase, &top, &match);
+    if (!found) {
         ERR_Report(w, IDS_TEXT_NOT_FOUND, w->searchText, 0);
         return 0;
     }

@@ -9,8 +9,8 @@ struct Document;
 struct TextPosition;
 struct WindowRecord;
 
-/* Selects the next occurrence of the window's search text and scrolls to
- * it; 1, or 0 (an empty text beeps, no match reports 20077). */
+/* Selects the next occurrence of the window's search text (after the last
+ * one, the first again) and scrolls to it; 1, or 0 (an empty text beeps, no match reports 20077). */
 int FIND_Next(WindowRecord *window);
 
 /* The first match at or after start (element -1: the first text run) in
