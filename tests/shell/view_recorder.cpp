@@ -38,6 +38,7 @@ int WrapLoadURL(WindowRecord *w, const char *url, int history, int post, int rel
     c.referrer = Text(referrer);
     c.a = reload;
     c.b = history;
+    c.body = Text(data);
     gRecorder.calls.push_back(c);
     free(data);
     return 0;

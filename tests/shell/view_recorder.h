@@ -11,6 +11,7 @@ struct ViewCall {
     std::string what;      // "load", "download", "newwindow", "report", "lit", "plain"
     std::string url;       // address, or the report's first text
     std::string referrer;
+    std::string body;      // load: the POST data
     int a = 0, b = 0;      // load: reload, add to history; report: id; repaint: elements
     int c = 0, d = 0;      // repaint: offsets
 };

@@ -17,6 +17,8 @@
 #include "core/window.h"
 #include "document/clientmap.h"
 #include "document/element.h"
+#include "document/forms.h"
+#include "document/formsubmit.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
 #include "document/textpool.h"
@@ -672,6 +674,64 @@ TEST_F(View, BackgroundFollowsTheDocumentColourUnlessAttributesAreIgnored)
         EXPECT_EQ(c.expect, got) << c.ignore;
     }
     gPrefs.Ignore_Document_Attributes = 0;
+}
+
+TEST_F(View, FormsSubmitTheirFieldsAsEncodedPairs)
+{
+    Show(300, 300);
+    FormControl controls[6] = {};
+    auto field = [&](int kind, const char *name, const char *value, FormControl *control,
+                     const char *windowText) {
+        DocElement *e = doc.Add(kind, Rect(10, 10 * doc.d->elementCount, 60, 10 * doc.d->elementCount + 8));
+        if (name) {
+            e->nameOffset = doc.Offset(name);
+            e->nameLength = (uint16_t)strlen(name);
+        }
+        if (value) {
+            e->textOffset = doc.Offset(value);
+            e->textLength = (uint16_t)strlen(value);
+        }
+        e->control = control;
+        control->formElement = 0;
+        if (windowText)
+            control->controlWindow = CreateWindowA(
+                kind == ELEM_INPUT_CHECKBOX ? "BUTTON" : "EDIT", windowText,
+                WS_CHILD | (kind == ELEM_INPUT_CHECKBOX ? BS_AUTOCHECKBOX : 0), 0, 0, 10, 10,
+                w->viewWindow, 0, gApp.instance, 0);
+        return doc.d->elementCount - 1;
+    };
+    DocElement *form = doc.Add(ELEM_FORM_BEGIN, Rect(0, 0, 0, 0));
+    form->hrefOffset = doc.Offset("http://h/cgi/find?x=1");
+    form->hrefLength = (uint16_t)strlen("http://h/cgi/find?x=1");
+    form->method = 1;
+    field(ELEM_INPUT_TEXT, "q", 0, &controls[0], "a b&c=d");
+    int box = field(ELEM_INPUT_CHECKBOX, "opt", 0, &controls[1], "");
+    field(ELEM_INPUT_TEXT, 0, 0, &controls[2], "");   // no name, empty
+    int submit = field(ELEM_INPUT_SUBMIT, "go", "Search", &controls[3], 0);
+    int image = field(ELEM_INPUT_IMAGE, "map", 0, &controls[4], 0);
+    doc.d->elements[image].border = 2;
+    doc.Add(ELEM_FORM_END, Rect(0, 0, 0, 0));
+    doc.End();
+    SendMessageA(controls[1].controlWindow, BM_SETCHECK, BST_CHECKED, 0);
+
+    gRecorder.Start();
+    FORM_Submit(w, submit, 0);
+    SendMessageA(controls[1].controlWindow, BM_SETCHECK, BST_UNCHECKED, 0);
+    const DocElement *img = &doc.d->elements[image];
+    POINT p = {img->rect.left + 2 + 12, img->rect.top + 2 + 7};
+    FORM_Submit(w, image, &p);
+    form->method = 2;
+    FORM_Submit(w, box, 0);   // Enter in a field: no button pair
+    auto loads = gRecorder.Of("load");
+    ASSERT_EQ(3u, loads.size());
+    EXPECT_EQ("http://h/cgi/find?x=1?q=a+b%26c%3Dd&opt=on&=&go=Search", loads[0].url);
+    EXPECT_EQ("http://h/cgi/find?x=1?q=a+b%26c%3Dd&=&map.x=12&map.y=7", loads[1].url);
+    EXPECT_EQ("http://h/cgi/find?x=1", loads[2].url);   // POST: the action as it stands
+    EXPECT_EQ("q=a+b%26c%3Dd&=", loads[2].body);
+    EXPECT_EQ("http://h/dir/a.htm", loads[2].referrer);
+    for (auto &c : controls)
+        if (c.controlWindow)
+            DestroyWindow(c.controlWindow);
 }
 
 }  // namespace
