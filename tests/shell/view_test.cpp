@@ -18,6 +18,7 @@
 #include "document/clientmap.h"
 #include "document/element.h"
 #include "document/forms.h"
+#include "document/htmlstream.h"
 #include "document/formsubmit.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
@@ -25,6 +26,8 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
+#include "net/request.h"
+#include "net/stream.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
 #include "shell/hidden.h"
@@ -154,9 +157,11 @@ protected:
         BHBAR_RegisterClass();
         GDOC_RegisterClass();
         HIDDEN_Create();
+        STY_Init();
     }
     static void TearDownTestSuite()
     {
+        STY_Destroy();
         HIDDEN_Destroy();
         MSG msg;
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
@@ -732,6 +737,43 @@ TEST_F(View, FormsSubmitTheirFieldsAsEncodedPairs)
     for (auto &c : controls)
         if (c.controlWindow)
             DestroyWindow(c.controlWindow);
+}
+
+// A page through the real converter, builder and layout into this window.
+void Load(WindowRecord *w, const std::string &html)
+{
+    Request *request = REQ_New();
+    request->address = URLREC_New("http://h/page.htm");
+    Stream *stream = HTML_ToPresent(w, request, NULL, 0, 0, NULL);
+    std::string copy = html;
+    stream->cls->write(stream, &copy[0], (int)copy.size());
+    stream->cls->free(stream);
+    URLREC_Free(request->address);
+    REQ_Free(request);
+}
+
+TEST_F(View, ALoadedDocumentIsLaidOutForTheViewAndPaintedOnItsColour)
+{
+    std::string html = "<BODY BGCOLOR=#00FF00><H1>Title</H1>";
+    for (int i = 0; i < 200; i++)
+        html += "<P>Paragraph " + std::to_string(i);
+    Load(w, html);
+    ASSERT_TRUE(w->currentDoc);
+    Document *d = w->currentDoc;
+    RECT area;
+    GDOC_GetScrollArea(w, &area);
+    EXPECT_TRUE(EqualRect(&area, &d->layoutRect));
+    EXPECT_GT(d->maxScrollY, 0);
+    int extra = d->styleSheet->metric[STY_TOP_MARGIN];
+    EXPECT_EQ((d->extentHeight + extra) / d->scrollUnit, Bar(SB_VERT).nMax);
+    Send(PM_KEY_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(d->maxScrollY, w->scrollY);
+    InvalidateRect(w->viewWindow, 0, TRUE);
+    UpdateWindow(w->viewWindow);
+    HDC dc = GetDC(w->viewWindow);
+    EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, area.right - 2, area.bottom - 20));
+    ReleaseDC(w->viewWindow, dc);
+    EXPECT_EQ(0, w->needsReformat);
 }
 
 }  // namespace
