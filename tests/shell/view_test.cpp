@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "core/document.h"
@@ -774,6 +775,133 @@ TEST_F(View, ALoadedDocumentIsLaidOutForTheViewAndPaintedOnItsColour)
     EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, area.right - 2, area.bottom - 20));
     ReleaseDC(w->viewWindow, dc);
     EXPECT_EQ(0, w->needsReformat);
+}
+
+// The top-left part of the view's client area (at most 400 x 160) as
+// 32-bit pixels, top row first.
+std::vector<uint32_t> Capture(HWND view, int *width, int *height)
+{
+    RECT r;
+    GetClientRect(view, &r);
+    *width = r.right < 400 ? r.right : 400;
+    *height = r.bottom < 160 ? r.bottom : 160;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = *width;
+    info.bmiHeader.biHeight = -*height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = 0;
+    HDC screen = GetDC(view);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, *width, *height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels((uint32_t *)bits, (uint32_t *)bits + *width * *height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(view, screen);
+    for (uint32_t &p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+std::string WinePath(const char *variable, const std::string &tail)
+{
+    const char *unix = getenv(variable);
+    std::string path = std::string("Z:") + (unix ? unix : ".") + tail;
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+bool SaveBmp(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height)
+{
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + 4 * width * height;
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = -height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    fwrite(&file, sizeof file, 1, f);
+    fwrite(&info, sizeof info, 1, f);
+    fwrite(pixels.data(), 4, pixels.size(), f);
+    return fclose(f) == 0;
+}
+
+// Pixels that differ from tests/shell/view_ref/<name>.bmp (all of them
+// without a reference).  LUMERET_UPDATE_REFERENCES=1 writes it anew.
+int DifferFromReference(const std::vector<uint32_t> &pixels, int width, int height,
+                        const char *name)
+{
+    std::string ref = WinePath("TEST_SOURCE_DIR", std::string("/tests/shell/view_ref/") + name +
+                                                      ".bmp");
+    const char *update = getenv("LUMERET_UPDATE_REFERENCES");
+    if (update && *update == '1')
+        return SaveBmp(ref, pixels, width, height) ? 0 : -1;
+    int differ = width * height;
+    FILE *f = fopen(ref.c_str(), "rb");
+    if (f) {
+        BITMAPFILEHEADER file;
+        BITMAPINFOHEADER info;
+        std::vector<uint32_t> want(pixels.size());
+        if (fread(&file, sizeof file, 1, f) == 1 && fread(&info, sizeof info, 1, f) == 1 &&
+            info.biWidth == width && info.biHeight == -height &&
+            fread(want.data(), 4, want.size(), f) == want.size()) {
+            differ = 0;
+            for (size_t i = 0; i < want.size(); i++)
+                differ += (want[i] & 0xFFFFFF) != pixels[i];
+        }
+        fclose(f);
+    }
+    if (differ)
+        SaveBmp(WinePath("TEST_BINARY_DIR", std::string("/view_") + name + "_actual.bmp"), pixels,
+                width, height);
+    return differ;
+}
+
+TEST_F(View, APageMadeCurrentIsPaintedWithItsSelection)
+{
+    Preferences saved = gPrefs;
+    gPrefs.Text_Color = RGB(0, 0, 0);
+    gPrefs.Anchor_Color = RGB(0, 0, 255);
+    gPrefs.Background_Color = RGB(255, 255, 255);
+    gPrefs.Use_System_Colors = 0;
+    gPrefs.Ignore_Document_Attributes = 0;
+    gPrefs.Anchor_Underline = 1;
+    Load(w, "<TITLE>Page</TITLE><H1>A heading</H1><P>Some text with <A HREF=\"next.htm\">a "
+            "link</A> in it.<HR><UL><LI>one<LI>two</UL><PRE>fixed   text</PRE>");
+    ASSERT_TRUE(w->currentDoc);
+    Document *d = w->currentDoc;
+    // select from the start of the paragraph's first run to inside the link
+    int first = -1, link = -1;
+    for (int i = 0; i >= 0; i = d->elements[i].next) {
+        if (d->elements[i].kind == ELEM_TEXT && first < 0 &&
+            std::string(TXT_At(&d->text, d->elements[i].textOffset), 4) == "Some")
+            first = i;
+        if (d->elements[i].kind == ELEM_TEXT && (d->elements[i].flags & EF_LINK) && link < 0)
+            link = i;
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_GE(link, 0);
+    TextPosition a = {first, 5}, b = {link, 1};
+    GDOC_ExtendSelection(w, &a, &b, 0, 0);
+    InvalidateRect(w->viewWindow, 0, TRUE);
+    UpdateWindow(w->viewWindow);
+    int width, height;
+    std::vector<uint32_t> pixels = Capture(w->viewWindow, &width, &height);
+    EXPECT_EQ(0, DifferFromReference(pixels, width, height, "page"));
+    gPrefs = saved;
 }
 
 }  // namespace
