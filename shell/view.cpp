@@ -4,13 +4,16 @@
  * this one. */
 #include "shell/view.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "core/app.h"
 #include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/element.h"
 #include "document/painter.h"
+#include "document/textpool.h"
 #include "document/winlayout.h"
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
@@ -221,4 +224,38 @@ void GDOC_InvalidateRect(WindowRecord *w, const RECT *rect)
 {
     if (w && w->viewWindow)
         InvalidateRect(w->viewWindow, rect, TRUE);
+}
+
+int GDOC_FirstElement(Document *d)
+{
+    return d && d->elementCount > 0 ? 0 : -1;
+}
+
+int GDOC_NextElement(Document *d, int i)
+{
+    int n = d->elements[i].next;
+    return n >= 0 && n < d->elementCount ? n : -1;
+}
+
+void GDOC_CopyURL(char *to, const char *from)
+{
+    snprintf(to, VIEW_URL_MAX + 1, "%s", from ? from : "");
+}
+
+void GDOC_CopyPoolText(Document *d, int offset, int length, char *to)
+{
+    to[0] = 0;
+    if (offset < 0 || length <= 0 || offset + length > d->text.used)
+        return;
+    TXT_CopyRunTo(to, &d->text, offset, length > VIEW_URL_MAX ? (int)VIEW_URL_MAX : length);
+}
+
+void GDOC_JoinFragment(char *out, const char *page, const char *fragment)
+{
+    char base[VIEW_URL_MAX + 1];
+    GDOC_CopyURL(base, page);
+    char *hash = strchr(base, '#');
+    if (hash)
+        *hash = 0;
+    snprintf(out, VIEW_URL_MAX + 1, "%s%s", base, fragment);
 }

@@ -50,6 +50,18 @@ int GDOC_EraseBackground(WindowRecord *window, HDC dc);
 void GDOC_RefreshToolbarState(WindowRecord *window);
 void GDOC_InvalidateAll(WindowRecord *window);
 void GDOC_InvalidateRect(WindowRecord *window, const RECT *rect);
+/* Walking the element chain: element 0 (or -1 without elements), and the
+ * next element or -1 (a link out of range also ends the walk). */
+int GDOC_FirstElement(Document *document);
+int GDOC_NextElement(Document *document, int element);
+/* Copies into a view address buffer (VIEW_URL_MAX + 1), cut to fit. */
+void GDOC_CopyURL(char *to, const char *from);
+/* Copies pool text into a view buffer (VIEW_URL_MAX + 1), cut to fit;
+ * empty for a range outside the pool. */
+void GDOC_CopyPoolText(Document *document, int offset, int length, char *to);
+/* The page's address with a fragment link ("#..."): the page's own
+ * fragment gives way to the new one. */
+void GDOC_JoinFragment(char *out, const char *page, const char *fragment);
 
 /* ---- Scrolling (viewscroll.cpp) ---- */
 /* {0, 0, w, h}: the view's full width less a vertical scroll bar, and its

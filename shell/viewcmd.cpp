@@ -71,11 +71,6 @@ static ImageInfo *ContextImage(WindowRecord *w)
     return e->kindData2.image;
 }
 
-static void CopyCut(char *to, const char *from)
-{
-    snprintf(to, VIEW_URL_MAX + 1, "%s", from ? from : "");
-}
-
 /* Writes the bytes as they are: the source keeps the line ends it came
  * with, and the text conversion makes CR LF itself. */
 static int WriteFile(const char *path, const void *bytes, int length)
@@ -165,11 +160,8 @@ int GDOC_CopySelection(WindowRecord *w)
 static int LastElement(Document *d)
 {
     int last = -1;
-    for (int i = d->elementCount > 0 ? 0 : -1; i >= 0;) {
+    for (int i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i))
         last = i;
-        int n = d->elements[i].next;
-        i = n >= 0 && n < d->elementCount ? n : -1;
-    }
     return last;
 }
 
@@ -364,12 +356,10 @@ static void LinkCommand(WindowRecord *w, int id)
         return;
     if (w->frameWindow)
         SetFocus(w->frameWindow);
-    char href[VIEW_URL_MAX + 1] = "";
-    if (e->hrefOffset >= 0 && e->hrefOffset + e->hrefLength <= d->text.used)
-        TXT_CopyRunTo(href, &d->text, e->hrefOffset,
-                      e->hrefLength > VIEW_URL_MAX ? (int)VIEW_URL_MAX : (int)e->hrefLength);
+    char href[VIEW_URL_MAX + 1];
+    GDOC_CopyPoolText(d, e->hrefOffset, e->hrefLength, href);
     char referrer[VIEW_URL_MAX + 1];
-    CopyCut(referrer, d->url);
+    GDOC_CopyURL(referrer, d->url);
     const char *from = referrer[0] ? referrer : 0;
     switch (id) {
     case CMD_OPEN_LINK:
@@ -378,9 +368,9 @@ static void LinkCommand(WindowRecord *w, int id)
     case CMD_OPEN_LINK_NEW_WINDOW: {
         char target[VIEW_URL_MAX + 1];
         if (href[0] == '#')
-            snprintf(target, sizeof target, "%s%s", referrer, href);
+            GDOC_JoinFragment(target, referrer, href);
         else
-            CopyCut(target, href);
+            GDOC_CopyURL(target, href);
         FRAME_OpenNewWindow(target, from, 0, 1, 1, 0, 0);
         break;
     }
@@ -388,10 +378,8 @@ static void LinkCommand(WindowRecord *w, int id)
         ACC_DownloadURL(w, href, from);
         break;
     case CMD_ADD_LINK_TO_HOTLIST: {
-        char title[VIEW_URL_MAX + 1] = "";
-        if (e->textOffset >= 0 && e->textOffset + e->textLength <= d->text.used)
-            TXT_CopyRunTo(title, &d->text, e->textOffset,
-                          e->textLength > VIEW_URL_MAX ? (int)VIEW_URL_MAX : (int)e->textLength);
+        char title[VIEW_URL_MAX + 1];
+        GDOC_CopyPoolText(d, e->textOffset, e->textLength, title);
         HOT_AddItem(title, href);
         break;
     }
@@ -527,7 +515,7 @@ void GDOC_OnCommand(HWND view, int id, HWND control, int code)
         ImageInfo *image = ContextImage(w);
         if (image && image->address[0] && d) {
             char referrer[VIEW_URL_MAX + 1];
-            CopyCut(referrer, d->url);
+            GDOC_CopyURL(referrer, d->url);
             ACC_DownloadURL(w, image->address, referrer[0] ? referrer : 0);
         }
         return;
@@ -541,7 +529,7 @@ void GDOC_OnCommand(HWND view, int id, HWND control, int code)
     case CMD_CLONE_WINDOW:
         if (d && d->url) {
             char url[VIEW_URL_MAX + 1];
-            CopyCut(url, d->url);
+            GDOC_CopyURL(url, d->url);
             FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
         }
         return;

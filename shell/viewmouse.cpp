@@ -36,12 +36,6 @@ static int Contains(const DocElement *e, POINT p)
            p.y < e->rect.bottom;
 }
 
-static int NextElement(Document *d, int i)
-{
-    int n = d->elements[i].next;
-    return n >= 0 && n < d->elementCount ? n : -1;
-}
-
 static ImageInfo *ElementImage(const DocElement *e)
 {
     return (e->kind == ELEM_IMAGE || e->kind == ELEM_INPUT_IMAGE) ? e->kindData2.image : 0;
@@ -53,21 +47,9 @@ static int ImageUsable(const DocElement *e)
     return image && !(image->flags & IMAGE_UNUSABLE_BITS);
 }
 
-/* The element's link address, cut to the view's buffer. */
 static void CopyHref(Document *d, const DocElement *e, char *url)
 {
-    url[0] = 0;
-    int n = e->hrefLength;
-    if (e->hrefOffset < 0 || e->hrefOffset + n > d->text.used)
-        return;
-    if (n > VIEW_URL_MAX)
-        n = VIEW_URL_MAX;
-    TXT_CopyRunTo(url, &d->text, e->hrefOffset, n);
-}
-
-static void CopyCut(char *to, const char *from)
-{
-    snprintf(to, VIEW_URL_MAX + 1, "%s", from ? from : "");
+    GDOC_CopyPoolText(d, e->hrefOffset, e->hrefLength, url);
 }
 
 int GDOC_ClickTarget(WindowRecord *w, POINT p, int *element, char *url)
@@ -78,7 +60,7 @@ int GDOC_ClickTarget(WindowRecord *w, POINT p, int *element, char *url)
     if (!d)
         return CLICK_NO_LINK;
     int i;
-    for (i = d->elementCount > 0 ? 0 : -1; i >= 0; i = NextElement(d, i)) {
+    for (i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i)) {
         const DocElement *e = &d->elements[i];
         if ((e->flags & (EF_LINK | EF_ISMAP | EF_USEMAP)) && Contains(e, p))
             break;
@@ -98,7 +80,7 @@ int GDOC_ClickTarget(WindowRecord *w, POINT p, int *element, char *url)
         const char *area = MAP_HitTest(e->kindData3.map, ix, iy);
         if (!area)
             return CLICK_NO_AREA;
-        CopyCut(url, area);
+        GDOC_CopyURL(url, area);
     } else if (e->flags & EF_ISMAP) {
         if (!ImageUsable(e))
             return CLICK_UNUSABLE_MAP;
@@ -108,31 +90,19 @@ int GDOC_ClickTarget(WindowRecord *w, POINT p, int *element, char *url)
     return CLICK_FOLLOW;
 }
 
-/* The document's address with a fragment link: the page's own fragment
- * gives way to the new one. */
-static void JoinFragment(char *out, const char *page, const char *fragment)
-{
-    char base[VIEW_URL_MAX + 1];
-    CopyCut(base, page);
-    char *hash = strchr(base, '#');
-    if (hash)
-        *hash = 0;
-    snprintf(out, VIEW_URL_MAX + 1, "%s%s", base, fragment);
-}
-
 void GDOC_FollowLink(WindowRecord *w, const char *url, int shift, int control)
 {
     Document *d = w->currentDoc;
     /* the referrer is copied: the load may replace the document */
     char referrer[VIEW_URL_MAX + 1];
-    CopyCut(referrer, d ? d->url : 0);
+    GDOC_CopyURL(referrer, d ? d->url : 0);
     const char *from = referrer[0] ? referrer : 0;
     if (shift) {
         char target[VIEW_URL_MAX + 1];
         if (url[0] == '#')
-            JoinFragment(target, referrer, url);
+            GDOC_JoinFragment(target, referrer, url);
         else
-            CopyCut(target, url);
+            GDOC_CopyURL(target, url);
         FRAME_OpenNewWindow(target, from, 0, 0, 0, 0, 0);
     } else if (control) {
         ACC_DownloadURL(w, url, from);
@@ -270,7 +240,7 @@ static void Hover(HWND view, WindowRecord *w, int x, int y)
     int start = d->topVisibleElement >= 0 && d->topVisibleElement < d->elementCount
                     ? d->topVisibleElement
                     : (d->elementCount > 0 ? 0 : -1);
-    for (int i = start; i >= 0; i = NextElement(d, i)) {
+    for (int i = start; i >= 0; i = GDOC_NextElement(d, i)) {
         const DocElement *e = &d->elements[i];
         if (!Contains(e, p))
             continue;
@@ -314,7 +284,7 @@ void GDOC_OnMouseMove(HWND view, int x, int y, WPARAM keys)
 
 static int ContextElement(Document *d, POINT p)
 {
-    for (int i = d->elementCount > 0 ? 0 : -1; i >= 0; i = NextElement(d, i)) {
+    for (int i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i)) {
         const DocElement *e = &d->elements[i];
         if (e->kind != ELEM_TABLE_BEGIN && e->kind != ELEM_CELL_BEGIN && Contains(e, p))
             return i;

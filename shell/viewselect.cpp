@@ -18,18 +18,6 @@ static int ValidElement(Document *d, int i)
     return i >= 0 && i < d->elementCount;
 }
 
-/* The next element along the chain, or -1; a broken link ends the walk. */
-static int Next(Document *d, int i)
-{
-    int n = d->elements[i].next;
-    return ValidElement(d, n) ? n : -1;
-}
-
-static int First(Document *d)
-{
-    return d && d->elementCount > 0 ? 0 : -1;
-}
-
 /* A context of the view with the run's font selected, for measuring. */
 struct Measurer {
     HWND view;
@@ -88,7 +76,7 @@ static void SetPosition(TextPosition *p, int element, int offset)
 void GDOC_HitTestTextStart(WindowRecord *w, Document *d, POINT p, TextPosition *out)
 {
     int last = -1;
-    for (int i = First(d); i >= 0; i = Next(d, i)) {
+    for (int i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i)) {
         const DocElement *e = &d->elements[i];
         if (e->kind != ELEM_TEXT)
             continue;
@@ -112,7 +100,7 @@ void GDOC_HitTestTextStart(WindowRecord *w, Document *d, POINT p, TextPosition *
 void GDOC_HitTestTextEnd(WindowRecord *w, Document *d, POINT p, TextPosition *out)
 {
     int previous = -1;
-    for (int i = First(d); i >= 0; i = Next(d, i)) {
+    for (int i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i)) {
         const DocElement *e = &d->elements[i];
         if (e->kind != ELEM_TEXT)
             continue;
@@ -144,7 +132,7 @@ int GDOC_ComparePositions(Document *d, const TextPosition *a, const TextPosition
             return 0;
         return a->offset < b->offset ? -1 : 1;
     }
-    for (int i = First(d); i >= 0; i = Next(d, i)) {
+    for (int i = GDOC_FirstElement(d); i >= 0; i = GDOC_NextElement(d, i)) {
         if (i == a->element)
             return -1;
         if (i == b->element)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "shell_classes.h"
 #include "core/document.h"
 #include "core/font.h"
 #include "core/prefs.h"
@@ -40,9 +41,6 @@
 #include "view_recorder.h"
 
 namespace {
-
-const char *const kClasses[] = {"Quorin_Frame", "Quorin_Hidden", "Quorin_TBar", "Quorin_BHBar",
-                                "Quorin_HTML"};
 
 // A document made element by element, at rectangles chosen by the test.
 struct HandDoc {
@@ -145,19 +143,9 @@ protected:
 
     static void SetUpTestSuite()
     {
-        gApp.instance = GetModuleHandleA(0);
-        gApp.borderHeight = GetSystemMetrics(SM_CYBORDER);
-        gApp.windowsMajor = 4;
-        PREF_SetDefaults();
-        BHBAR_CreateFont();
-        GWC_InitFaceBrush();
-        URLBAR_Init();
-        FRAME_RegisterClass();
-        HIDDEN_RegisterClass();
-        TBAR_RegisterClass();
-        BHBAR_RegisterClass();
-        GDOC_RegisterClass();
+        RegisterShellClasses();
         HIDDEN_Create();
+        gApp.windowsMajor = 4;
         STY_Init();
     }
     static void TearDownTestSuite()
@@ -167,9 +155,7 @@ protected:
         MSG msg;
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
             ;
-        for (const char *name : kClasses)
-            UnregisterClassA(name, gApp.instance);
-        APP_RunExitCallbacks();
+        UnregisterShellClasses();
     }
     void SetUp() override
     {
