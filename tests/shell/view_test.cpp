@@ -607,6 +607,46 @@ TEST_F(View, ContextMenuEnablesTheItemsOfTheElementUnderThePointer)
     doc.d->elements[image].kindData2.image = 0;
 }
 
+// The pop-up menu opens on the right button's release; choosing its first
+// item sends "Clone Window" to the frame.
+WNDPROC gFrameProcedure;
+int gFrameCommand;
+LRESULT CALLBACK CommandSpy(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        gFrameCommand = LOWORD(wParam);
+    return CallWindowProcA(gFrameProcedure, frame, message, wParam, lParam);
+}
+
+void CALLBACK ChooseFirstItem(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu = FindWindowA("#32768", 0);
+    if (!menu)
+        return;
+    KillTimer(0, id);
+    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(View, ThePopUpMenuSendsTheChosenCommandToTheFrame)
+{
+    doc.Text(Rect(10, 10, 60, 30), "link", "next.htm");
+    doc.End();
+    Show(300, 100);
+    gFrameCommand = 0;
+    gFrameProcedure = (WNDPROC)SetWindowLongPtrA(w->frameWindow, GWLP_WNDPROC,
+                                                 (LONG_PTR)CommandSpy);
+    UINT_PTR timer = SetTimer(0, 0, 50, ChooseFirstItem);
+    Send(WM_RBUTTONUP, 0, Point(20, 20));
+    KillTimer(0, timer);
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    SetWindowLongPtrA(w->frameWindow, GWLP_WNDPROC, (LONG_PTR)gFrameProcedure);
+    EXPECT_EQ(0, w->contextElement);
+    EXPECT_EQ(CMD_CLONE_WINDOW, gFrameCommand);
+}
+
 TEST_F(View, MenuCommandsReachTheirHandlers)
 {
     int link = doc.Text(Rect(10, 10, 60, 30), "The title", "#sec");
