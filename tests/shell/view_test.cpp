@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/bytebuffer.h"
 #include "shell_classes.h"
 #include "core/document.h"
 #include "core/font.h"
@@ -764,6 +765,84 @@ TEST_F(View, FormsSubmitTheirFieldsAsEncodedPairs)
     for (auto &c : controls)
         if (c.controlWindow)
             DestroyWindow(c.controlWindow);
+}
+
+TEST_F(View, SaveAsWritesTheSourceAsItCameOrTheText)
+{
+    doc.Text(Rect(0, 0, 100, 20), "Hello");
+    doc.End();
+    Show(100, 100);
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    GetTempFileNameA(dir, "vst", 0, path);
+    gRecorder.Start();
+    EXPECT_EQ(0, GDOC_SaveDocument(w, path, 1));   // no source kept
+    ByteBuffer *source = BUF_New();
+    const char html[] = "<P>one\r\ntwo\n";
+    BUF_PutBlock(source, html, sizeof html - 1);
+    doc.d->source = source;
+    EXPECT_EQ(1, GDOC_SaveDocument(w, path, 1));
+    auto read = [&]() {
+        std::string text;
+        FILE *f = fopen(path, "rb");
+        char buffer[256];
+        size_t n;
+        while (f && (n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        if (f)
+            fclose(f);
+        return text;
+    };
+    EXPECT_EQ(std::string(html), read());   // line ends as they came
+    EXPECT_EQ(1, GDOC_SaveDocument(w, path, 0));
+    EXPECT_EQ("Hello", read());
+    EXPECT_EQ(0, GDOC_SaveDocument(w, "Z:\\no\\such\\dir\\x.htm", 1));
+    auto reports = gRecorder.Of("report");
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(IDS_NO_HTML_SOURCE, reports[0].a);
+    EXPECT_EQ(IDS_CANNOT_SAVE, reports[1].a);
+    EXPECT_EQ("Z:\\no\\such\\dir\\x.htm", reports[1].url);
+    doc.d->source = 0;
+    BUF_Delete(source);
+    DeleteFileA(path);
+}
+
+TEST_F(View, ImagesGoToTheClipboardAsPackedBitmaps)
+{
+    struct {
+        int bits, colours;
+    } depths[] = {{1, 2}, {4, 16}, {8, 256}, {24, 0}};
+    for (auto &depth : depths) {
+        int width = 13, height = 3;
+        int row = (width * depth.bits + 31) / 32 * 4;
+        std::vector<unsigned char> header(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        BITMAPINFO *info = (BITMAPINFO *)header.data();
+        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info->bmiHeader.biWidth = width;
+        info->bmiHeader.biHeight = height;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = (WORD)depth.bits;
+        for (int i = 0; i < 256; i++)
+            info->bmiColors[i].rgbRed = (BYTE)i;
+        std::vector<unsigned char> bits(row * height);
+        for (size_t i = 0; i < bits.size(); i++)
+            bits[i] = (unsigned char)(i * 7);
+        ImageInfo image = {};
+        image.header = info;
+        image.bits = bits.data();
+        HGLOBAL packed = GDOC_PackImageDIB(&image);
+        ASSERT_TRUE(packed);
+        size_t colours = depth.colours * sizeof(RGBQUAD);
+        ASSERT_LE(sizeof(BITMAPINFOHEADER) + colours + bits.size(), GlobalSize(packed))
+            << depth.bits;
+        const unsigned char *p = (const unsigned char *)GlobalLock(packed);
+        EXPECT_EQ(0, memcmp(p, info, sizeof(BITMAPINFOHEADER) + colours));
+        EXPECT_EQ(0, memcmp(p + sizeof(BITMAPINFOHEADER) + colours, bits.data(), bits.size()));
+        GlobalUnlock(packed);
+        GlobalFree(packed);
+        EXPECT_EQ(1, GDOC_CopyImageToClipboard(w->viewWindow, &image));
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    }
 }
 
 // A page through the real converter, builder and layout into this window.
