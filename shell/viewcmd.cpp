@@ -29,6 +29,7 @@
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
+#include "media/imageload.h"
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
@@ -213,15 +214,6 @@ static void AddCurrentToHotlist(WindowRecord *w)
         ERR_Report(w, IDS_HOTLIST_DUPLICATE, 0, 0);
 }
 
-/* The parameter block of the one-picture load: {window, a word the step
- * does not read, reload flag, element}. */
-struct SingleImageBlock {
-    WindowRecord *window;
-    int unused;
-    int reload;
-    int element;
-};
-
 /* A block that no thread took stays the caller's to free. */
 static void LoadMissingImages(WindowRecord *w)
 {
@@ -237,7 +229,7 @@ static void LoadMissingImages(WindowRecord *w)
 
 static void LoadMissingImage(WindowRecord *w)
 {
-    SingleImageBlock *block = (SingleImageBlock *)calloc(1, sizeof *block);
+    ImageSingleLoadParams *block = (ImageSingleLoadParams *)calloc(1, sizeof *block);
     if (!block)
         return;
     block->window = w;

@@ -27,6 +27,7 @@
 #include "document/stylesheet.h"
 #include "document/textpool.h"
 #include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
 #include "net/request.h"
