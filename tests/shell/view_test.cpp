@@ -610,7 +610,7 @@ TEST_F(View, ContextMenuEnablesTheItemsOfTheElementUnderThePointer)
 }
 
 // The pop-up menu opens on the right button's release; choosing its first
-// item sends "Clone Window" to the frame.
+// item sends "Clone Window" to the frame, which hands it to the view.
 WNDPROC gFrameProcedure;
 int gFrameCommand;
 LRESULT CALLBACK CommandSpy(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
@@ -639,6 +639,7 @@ TEST_F(View, ThePopUpMenuSendsTheChosenCommandToTheFrame)
     gFrameProcedure = (WNDPROC)SetWindowLongPtrA(w->frameWindow, GWLP_WNDPROC,
                                                  (LONG_PTR)CommandSpy);
     UINT_PTR timer = SetTimer(0, 0, 50, ChooseFirstItem);
+    gRecorder.Start();
     Send(WM_RBUTTONUP, 0, Point(20, 20));
     KillTimer(0, timer);
     MSG msg;
@@ -647,6 +648,39 @@ TEST_F(View, ThePopUpMenuSendsTheChosenCommandToTheFrame)
     SetWindowLongPtrA(w->frameWindow, GWLP_WNDPROC, (LONG_PTR)gFrameProcedure);
     EXPECT_EQ(0, w->contextElement);
     EXPECT_EQ(CMD_CLONE_WINDOW, gFrameCommand);
+    auto windows = gRecorder.Of("newwindow");
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_EQ("http://h/dir/a.htm", windows[0].url);
+}
+
+TEST_F(View, TheFrameMenuFollowsTheDocumentAndTheSelection)
+{
+    doc.Text(Rect(0, 0, 100, 20), "text");
+    doc.End();
+    HMENU menu = GetMenu(w->frameWindow);
+    ASSERT_TRUE(menu);
+    auto enabled = [&](int id) { return !(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED); };
+    SetFocus(w->frameWindow);
+    Send(WM_INITMENU, (WPARAM)menu, 0);   // no document
+    EXPECT_FALSE(enabled(CMD_SAVE_AS));
+    EXPECT_FALSE(enabled(CMD_SELECT_ALL));
+    EXPECT_TRUE(enabled(CMD_NEW_WINDOW));
+
+    Show(100, 100);
+    Send(WM_INITMENU, (WPARAM)menu, 0);
+    EXPECT_TRUE(enabled(CMD_SAVE_AS));
+    EXPECT_TRUE(enabled(CMD_SELECT_ALL));
+    EXPECT_FALSE(enabled(CMD_COPY));         // nothing selected
+    EXPECT_FALSE(enabled(CMD_FIND_AGAIN));   // nothing searched yet
+    EXPECT_FALSE(enabled(CMD_VIEW_SOURCE));  // no source kept
+
+    TextPosition a = {0, 0}, b = {0, 2};
+    GDOC_ExtendSelection(w, &a, &b, 0, 0);
+    strcpy(w->searchText, "te");
+    Send(WM_INITMENU, (WPARAM)menu, 0);
+    EXPECT_TRUE(enabled(CMD_COPY));
+    EXPECT_TRUE(enabled(CMD_FIND_AGAIN));
+    w->searchText[0] = 0;
 }
 
 TEST_F(View, MenuCommandsReachTheirHandlers)
