@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/window.h"
 #include "media/imagecache.h"
@@ -167,6 +168,14 @@ TEST_F(MediaFixture, XbmStreamHandsTheBitmapToTheRecord)
     EXPECT_EQ(-1, record->transparent);
     ASSERT_NE(nullptr, record->bits);
     EXPECT_EQ(0x80, record->bits[8]);
+    std::vector<uint8_t> inBlocks(record->bits, record->bits + 12);
+
+    /* The same text one character at a time gives the same picture. */
+    stream = XBM_NewStream(NULL, request, NULL, 0, 0, NULL);
+    for (char c : text)
+        stream->cls->putChar(stream, c);
+    stream->cls->free(stream);
+    EXPECT_EQ(inBlocks, std::vector<uint8_t>(record->bits, record->bits + 12));
     FreeImageRequest(request);
 }
 
