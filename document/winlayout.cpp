@@ -16,7 +16,6 @@
 #include "core/window.h"
 #include "core/app.h"
 #include "document/element.h"
-#include "document/forms.h"
 #include "document/layout.h"
 #include "document/linelayout.h"
 #include "document/measure.h"
@@ -54,32 +53,6 @@ static void ComputeExtent(Document *d)
     }
     d->extentWidth = width;
     d->extentHeight = height;
-}
-
-/* The form fields' windows at their elements' places in the view. */
-static void PlaceFormControls(WindowRecord *window)
-{
-    Document *d = window->currentDoc;
-    int guard = d->elementCount;
-    for (int i = 0; i >= 0 && i < d->elementCount && guard-- > 0; i = d->elements[i].next) {
-        const DocElement *e = &d->elements[i];
-        if (!LAY_IsFormField(e->kind) || !e->control || !e->control->controlWindow)
-            continue;
-        RECT r;
-        GetWindowRect(e->control->controlWindow, &r);
-        MoveWindow(e->control->controlWindow, e->rect.left - window->scrollX,
-                   e->rect.top - window->scrollY, r.right - r.left, r.bottom - r.top, TRUE);
-    }
-}
-
-/* Repaints the view from y down (client coordinates). */
-static void InvalidateFrom(WindowRecord *window, const RECT *area, int y)
-{
-    RECT r = *area;
-    if (y > r.top)
-        r.top = y;
-    if (r.top < r.bottom && window->viewWindow)
-        InvalidateRect(window->viewWindow, &r, TRUE);
 }
 
 /* Lays out lines from next with the kept state; answers the lines laid
@@ -156,7 +129,7 @@ void LAY_ReformatWindow(WindowRecord *window)
     }
     s->stateRestartLine = d->restartLine;
 
-    PlaceFormControls(window);
+    GDOC_PlaceFormControls(window);
     SelectObject(dc, oldFont);
     ReleaseDC(window->viewWindow, dc);
     s->dc = 0;
@@ -172,10 +145,12 @@ void LAY_ReformatWindow(WindowRecord *window)
     if (d->restartLine != old) {
         /* A new width moves every line: the view, which is not redrawn
          * whole on a resize, must repaint everything. */
-        if (old < 0 || areaChanged || old >= d->lineCount)
-            InvalidateFrom(window, &area, area.top);
-        else
-            InvalidateFrom(window, &area, d->lines[old].bottom - window->scrollY);
+        RECT below = area;
+        if (old >= 0 && !areaChanged && old < d->lineCount &&
+            d->lines[old].bottom - window->scrollY > below.top)
+            below.top = d->lines[old].bottom - window->scrollY;
+        if (below.top < below.bottom)
+            GDOC_InvalidateRect(window, &below);
     }
 }
 
