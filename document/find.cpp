@@ -170,3 +170,54 @@ int FIND_Next(WindowRecord *w)
     GDOC_ScrollToElement(w, match.element);
     return 1;
 }
+
+static int IsHL(Document *d, int i)
+{
+    return Valid(d, i) && d->elements[i].kind == ELEM_TEXT && (d->elements[i].flags & EF_HL);
+}
+
+/* The last element of the HL run that begins at element i, which ends
+ * before stop at the latest. */
+static int HLRunEnd(Document *d, int i, int stop)
+{
+    while (d->elements[i].next != stop && IsHL(d, d->elements[i].next))
+        i = d->elements[i].next;
+    return i;
+}
+
+int FIND_SelectHLRun(WindowRecord *w, int backward)
+{
+    Document *d = w ? w->currentDoc : 0;
+    if (!d || d->elementCount == 0)
+        return 0;
+    int first = -1, last = -1;
+    int guard = d->elementCount;
+    if (!backward) {
+        int i = Valid(d, d->highlightEnd.element) ? d->elements[d->highlightEnd.element].next : 0;
+        for (; Valid(d, i) && guard-- > 0; i = d->elements[i].next) {
+            if (IsHL(d, i)) {
+                first = i;
+                last = HLRunEnd(d, i, -1);
+                break;
+            }
+        }
+    } else {
+        int stop = Valid(d, d->highlightStart.element) ? d->highlightStart.element : -1;
+        for (int i = 0; Valid(d, i) && i != stop && guard-- > 0; i = d->elements[i].next) {
+            if (IsHL(d, i)) {
+                first = i;
+                last = HLRunEnd(d, i, stop);
+                i = last;
+            }
+        }
+    }
+    if (first < 0)
+        return 0;
+    d->highlightStart.element = first;
+    d->highlightStart.offset = 0;
+    d->highlightEnd.element = last;
+    d->highlightEnd.offset = d->elements[last].textLength;
+    d->selectionFlag = 1;
+    GDOC_ScrollToElement(w, first);
+    return 1;
+}

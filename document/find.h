@@ -23,4 +23,9 @@ int FIND_Search(Document *document, const char *text, int matchCase, const TextP
  * there is none (the position then holds that run, or -1, at offset 0). */
 int FIND_Advance(Document *document, TextPosition *position);
 
+/* Selects the next run of consecutive HL text runs after the selection
+ * (backward: the last one before it) and scrolls to it; 1 when there was
+ * one, 0 otherwise (the selection stays). */
+int FIND_SelectHLRun(WindowRecord *window, int backward);
+
 #endif

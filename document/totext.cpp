@@ -1,4 +1,6 @@
-/* Conversion of documents to plain text (see totext.h). */
+/* Conversion of documents to plain text (see totext.h).  Tables come out
+ * row by row, a row to a line (wrapped like other text) with its cells a
+ * blank apart. */
 #include "document/totext.h"
 
 #include <string.h>
@@ -157,6 +159,23 @@ static void PLAIN_WriteElement(PlainWriter *pw, Document *d, int i)
     case ELEM_KIND_28:
         pw->bulletPending = 1;
         pw->indent = e->depth;
+        break;
+    case ELEM_TABLE_BEGIN:
+    case ELEM_TABLE_END:
+        /* a table stands on lines of its own */
+        if (pw->column != 0)
+            PLAIN_NewLine(pw);
+        pw->lineStart = 1;
+        break;
+    case ELEM_CELL_BEGIN:
+        /* so that the words of two cells do not run together: a row
+         * begins a line, the cells of a row are a blank apart */
+        if (pw->column != 0 && e->grid[0] == 0) {
+            PLAIN_NewLine(pw);
+        } else if (pw->column != 0) {
+            Put(pw, " ", 1);
+            pw->column++;
+        }
         break;
     }
 }
