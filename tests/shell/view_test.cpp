@@ -287,7 +287,11 @@ TEST_F(View, KeysAndBarsMoveByTheirStepsAndStopAtTheEnds)
         {WM_VSCROLL, SB_TOP, 0},
     };
     for (auto &step : steps) {
+        int before = w->scrollY;
+        UpdateWindow(w->viewWindow);
         Send(step.message, step.code, 0);
+        if (before == step.expectY)   // an unchanged offset repaints nothing
+            EXPECT_FALSE(GetUpdateRect(w->viewWindow, 0, FALSE)) << step.code;
         EXPECT_EQ(step.expectY, w->scrollY) << step.code;
         EXPECT_EQ(w->scrollY, Bar(SB_VERT).nPos);
     }
@@ -434,6 +438,28 @@ TEST_F(View, DragSelectsPastTheThresholdAndCopiesTheSelectedText)
     Send(WM_COMMAND, CMD_SELECT_ALL, 0);
     Send(WM_COMMAND, CMD_COPY, 0);
     EXPECT_EQ("The quick brown foxjumps over the dog", Clipboard());
+}
+
+TEST_F(View, HoldingThePointerBelowTheViewKeepsScrollingTheSelection)
+{
+    for (int i = 0; i < 100; i++)
+        doc.Text(Rect(10, 10 + 20 * i, 200, 30 + 20 * i), "line of text");
+    doc.End();
+    Show(300, 2100);
+    int step = ClientHeight() / 8;
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(20, 15));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(26, 15));   // the drag starts
+    ASSERT_TRUE(GDOC_HasSelection(w));
+    int below = ClientHeight() + 30;
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(20, below));
+    EXPECT_EQ(step, w->scrollY);
+    Send(WM_TIMER, VIEW_DRAG_TIMER, 0);
+    EXPECT_EQ(2 * step, w->scrollY);
+    EXPECT_GT(doc.d->highlightEnd.element, 5);
+    Send(WM_LBUTTONUP, 0, Point(20, below));
+    Send(WM_TIMER, VIEW_DRAG_TIMER, 0);   // released: the timer stops itself
+    EXPECT_EQ(2 * step, w->scrollY);
+    EXPECT_EQ(0, doc.d->highlightStart.element);
 }
 
 TEST_F(View, CopyWithoutASelectionReportsThatNothingWasCopied)
