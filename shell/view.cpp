@@ -250,12 +250,16 @@ void GDOC_CopyPoolText(Document *d, int offset, int length, char *to)
     TXT_CopyRunTo(to, &d->text, offset, length > VIEW_URL_MAX ? (int)VIEW_URL_MAX : length);
 }
 
-void GDOC_JoinFragment(char *out, const char *page, const char *fragment)
+void GDOC_NewWindowTarget(char *out, const char *page, const char *href)
 {
+    if (href[0] != '#') {
+        GDOC_CopyURL(out, href);
+        return;
+    }
     char base[VIEW_URL_MAX + 1];
     GDOC_CopyURL(base, page);
     char *hash = strchr(base, '#');
     if (hash)
         *hash = 0;
-    snprintf(out, VIEW_URL_MAX + 1, "%s%s", base, fragment);
+    snprintf(out, VIEW_URL_MAX + 1, "%s%s", base, href);
 }

@@ -59,9 +59,10 @@ void GDOC_CopyURL(char *to, const char *from);
 /* Copies pool text into a view buffer (VIEW_URL_MAX + 1), cut to fit;
  * empty for a range outside the pool. */
 void GDOC_CopyPoolText(Document *document, int offset, int length, char *to);
-/* The page's address with a fragment link ("#..."): the page's own
- * fragment gives way to the new one. */
-void GDOC_JoinFragment(char *out, const char *page, const char *fragment);
+/* The address a new window opens for a link: a fragment link ("#...")
+ * joins the page's address (whose own fragment gives way to it); any other
+ * link stays as it is. */
+void GDOC_NewWindowTarget(char *out, const char *page, const char *href);
 
 /* ---- Scrolling (viewscroll.cpp) ---- */
 /* {0, 0, w, h}: the view's full width less a vertical scroll bar, and its

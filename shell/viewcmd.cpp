@@ -359,10 +359,7 @@ static void LinkCommand(WindowRecord *w, int id)
         break;
     case CMD_OPEN_LINK_NEW_WINDOW: {
         char target[VIEW_URL_MAX + 1];
-        if (href[0] == '#')
-            GDOC_JoinFragment(target, referrer, href);
-        else
-            GDOC_CopyURL(target, href);
+        GDOC_NewWindowTarget(target, referrer, href);
         FRAME_OpenNewWindow(target, from, 0, 1, 1, 0, 0);
         break;
     }

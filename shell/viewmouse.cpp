@@ -99,10 +99,7 @@ void GDOC_FollowLink(WindowRecord *w, const char *url, int shift, int control)
     const char *from = referrer[0] ? referrer : 0;
     if (shift) {
         char target[VIEW_URL_MAX + 1];
-        if (url[0] == '#')
-            GDOC_JoinFragment(target, referrer, url);
-        else
-            GDOC_CopyURL(target, url);
+        GDOC_NewWindowTarget(target, referrer, url);
         FRAME_OpenNewWindow(target, from, 0, 0, 0, 0, 0);
     } else if (control) {
         ACC_DownloadURL(w, url, from);
