@@ -140,6 +140,10 @@ void LAY_AlignLine(Document *d, LayoutState *s, int how)
     }
     if (!have)
         return;
+    /* The line's own start (its indentation) is part of its width: an
+     * indented line ends at the right margin, not past it by its indent. */
+    if (left > s->leftMargin)
+        left = s->leftMargin;
     int room = s->rightMargin - s->leftMargin;
     int width = right - left;
     int shift = how == LAY_ALIGN_CENTRE ? (room - width) / 2 : room - width;

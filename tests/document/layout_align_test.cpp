@@ -50,6 +50,22 @@ TEST(Align, CentredAndRightAlignedLines)
     FreeViewWindow(w);
 }
 
+TEST(Align, IndentedLinesAlignWithTheirIndent)
+{
+    WindowRecord *w = NewViewWindow(kWidth, 300);
+    Document *d = LoadPage(w, "<P ALIGN=right><UL><LI>an item</UL><P>"
+                              "<CENTER><UL><LI>centred item</UL></CENTER>");
+    // A right-aligned item ends at the right margin; a centred one is
+    // centred together with its indent.
+    int item = FindElement(d, ELEM_TEXT, "an item");
+    EXPECT_EQ(kRight, d->elements[item].rect.right) << DumpRects(d);
+    int centred = FindElement(d, ELEM_TEXT, "centred item");
+    int right = d->elements[centred].rect.right;
+    int unshifted = 10 + 40 + (d->elements[centred].rect.right - d->elements[centred].rect.left);
+    EXPECT_EQ((kRight - unshifted) / 2, right - unshifted);
+    FreeViewWindow(w);
+}
+
 TEST(Align, ACentredLineWiderThanTheRoomDoesNotMove)
 {
     WindowRecord *w = NewViewWindow(60, 300);
