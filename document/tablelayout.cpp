@@ -107,19 +107,26 @@ void LAY_TableBegin(Document *d, LayoutState *s, LineWalk *w)
         LAY_RebaseIntArray(&t->columnX, x0);
         LAY_RebaseIntArray(&t->rowY, y);
         break;
-    default:    /* TABLE_NEW, TABLE_MAX, TABLE_DONE */
+    default: {    /* TABLE_NEW, TABLE_MAX, TABLE_DONE */
+        /* A new or done table begins this run's measuring.  The stamps are
+         * bytes that come round again: the widths of an earlier run with the
+         * same stamp must not stand for this run's. */
+        int fresh = t->tablePass != TABLE_MAX;
         t->tablePass = TABLE_MAX;
         t->tableX = x0;
         t->tableY = y;
         LAY_FillIntArray(&t->columnX, x0);
         LAY_FillIntArray(&t->rowY, y);
-        if (t->maxStamp == s->passStamp) {
+        if (fresh)
+            t->minStamp = (uint8_t)(s->passStamp + 1);
+        if (!fresh && t->maxStamp == s->passStamp) {
             w->continueAt = d->elements[begin].kindData2.index;
         } else {
             LAY_FillIntArray(&t->maxWidth, 0);
             t->maxStamp = s->passStamp;
         }
         break;
+    }
     }
     w->inTable = 1;
 }

@@ -21,6 +21,7 @@
 #include "document/tables.h"
 #include "document/winlayout.h"
 #include "layout_test.h"
+#include "media/imagecache.h"
 
 namespace {
 
@@ -263,6 +264,26 @@ TEST(TableLayout, ANestedTableIsAsWideAsItsContent)
     std::string first = DumpRects(d);
     LAY_ReformatWindowFromTop(w);
     EXPECT_EQ(first, DumpRects(d));
+    FreeViewWindow(w);
+}
+
+TEST(TableLayout, EveryRunMeasuresTheTableAfresh)
+{
+    WindowRecord *w = NewViewWindow(400, 300);
+    Document *d = LoadPage(w, "<TABLE><TR>" + Pic(50, 20) + Pic(60, 20) + "</TABLE>");
+    const TableRecord *t = TableOfBegin(d, NthOfKind(d, ELEM_TABLE_BEGIN, 0));
+    EXPECT_EQ(kLeft + 55, t->columnX.values[1]);
+    // The picture's size changes; the next run's stamp happens to be the one
+    // the table was last measured with.
+    int image = FindElement(d, ELEM_IMAGE);
+    d->elements[image].kindData2.image->width = 120;
+    gLayoutStamp = t->maxStamp;
+    LAY_ReformatWindowFromTop(w);
+    EXPECT_EQ(kLeft + 125, t->columnX.values[1]);
+    gLayoutStamp = t->minStamp;
+    d->elements[image].kindData2.image->width = 80;
+    LAY_ReformatWindowFromTop(w);
+    EXPECT_EQ(kLeft + 85, t->columnX.values[1]);
     FreeViewWindow(w);
 }
 
