@@ -274,6 +274,9 @@ void BLD_AddChar(DocBuilder *b, int c)
             if (!(c == '\r' && b->lastChar == '\n'))
                 BLD_Break(b);
         } else {
+            /* preformatted text in a table gets its cell as filled text does */
+            if (!b->runOpen && c != ' ' && BLD_NeedsImplicitCell(b))
+                BLD_BeginDataCell(b, NULL, NULL, NULL, NULL, NULL, NULL);
             BLD_AppendToRun(b, c);
             if (c != ' ') {
                 b->lineStart = 0;

@@ -268,6 +268,12 @@ const TableCase kCases[] = {
      "      CELL 0-1 0-1 border=0 align=4 valign=2 \"b\"\n"
      "    /TABLE\n"
      "/TABLE\n"},
+    {"PreformattedTextGetsACellToo",
+     "<PRE><TABLE>x<TR><TD>y</TABLE></PRE>",
+     "TABLE 1x2 border=0 style=0\n"
+     "  CELL 0-1 0-1 border=0 align=4 valign=2 \"x\"\n"
+     "  CELL 0-1 1-2 border=0 align=4 valign=2 \"y\"\n"
+     "/TABLE\n"},
     {"TableMarkupOutsideATableIsIgnored",
      "</TABLE><TR><TD>x</TR></TD><CAPTION>y</CAPTION><TH>z",
      ""},
