@@ -4,6 +4,15 @@
 #include "mapeditor/tessary_app.h"
 #include "tessary_ids.h"
 
+CMapStatusBar* gpMapStatusBar = NULL;
+
+void CMapStatusBar::SetIndicator(int nState)
+{
+    m_nIndicator = nState;
+    if (m_hWnd != NULL)
+        Invalidate(FALSE);
+}
+
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(MyMDIChildWnd, CMDIChildWnd)
 

@@ -4,6 +4,20 @@
 
 #include "mapeditor/framework/framework.h"
 
+// The editor's status bar.  The map check sets its indicator (0 map fine,
+// 3 an area is hidden, 4 an area lacks a URL) and the two area numbers.
+class CMapStatusBar : public CStatusBar {
+public:
+    void SetIndicator(int nState);
+
+    int m_nIndicator = 0;
+    int m_nMissingUrlArea = -1;
+    int m_nObscuredArea = -1;
+};
+
+// The one status bar, while the main frame has it.
+extern CMapStatusBar* gpMapStatusBar;
+
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
     DECLARE_MESSAGE_MAP()

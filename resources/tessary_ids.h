@@ -74,6 +74,20 @@
 #define IDS_CURSOR_LOAD_FAILED  2046
 #define IDS_OPEN_IMAGE_TITLE    0xF006
 
+/* Map documents, pictures and map files. */
+#define IDD_LOADING_IMAGE       231
+#define IDD_NEW_MAP             232
+#define IDC_LOADING_SIZE        1002
+#define IDC_LOADING_FORMAT      1003
+#define IDC_LOADING_BAR         1004
+#define IDS_MAP_NOTICE_TEXT     2013
+#define IDS_ASK_NO_DEFAULT_URL  2047
+#define IDS_AREAS_WITHOUT_URL   2048
+#define IDS_CERN_NEEDS_MAP      2049
+#define IDS_NEW_DOC_FAILED      2051
+#define IDS_CSIM_NEEDS_HTML     2060
+#define IDS_NCSA_NOT_HTML       2061
+
 /* Map area resources. */
 #define IDB_HANDLE_PATTERN      211
 #define IDB_POINT               215

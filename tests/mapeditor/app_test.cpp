@@ -10,8 +10,34 @@
 #include "mapeditor/tessary_app.h"
 #include "tessary_ids.h"
 #include "test_files.h"
+#include "test_pictures.h"
 
 namespace {
+
+// A map file that opens: it names a picture that lies beside it.
+bool WriteOpenableMap(const std::string& path)
+{
+    std::string picture = TempFile("app test.gif");
+    if (!WriteTempFile(picture, MakeGif(16, 16, 2, PatternPixels(16, 16, 4))))
+        return false;
+    std::string text = "#$GIF:app test.gif\r\nrect a.htm 1,1 5,5\r\n";
+    return WriteTempFile(path, std::vector<BYTE>(text.begin(), text.end()));
+}
+
+// The map "Main" in the registry, on the same picture.
+void WriteRegistryMap()
+{
+    std::string picture = TempFile("app test.gif");
+    WriteTempFile(picture, MakeGif(16, 16, 2, PatternPixels(16, 16, 4)));
+    HKEY h;
+    std::string key = std::string(TESSARY_REGISTRY_MAP_ROOT) + "Main";
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &h, NULL) != 0)
+        return;
+    RegSetValueExA(h, "Image", 0, REG_SZ, (const BYTE*)picture.c_str(), (DWORD)picture.size() + 1);
+    RegSetValueExA(h, "0001", 0, REG_SZ, (const BYTE*)"Rectangle a 1,1 5,5", 20);
+    RegCloseKey(h);
+}
 
 const char kAppKey[] = "Software\\Sablewood\\Tessary!";
 
@@ -106,7 +132,7 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
 
     // A second start with a file (a path with a blank, in quotes) hands it over and ends.
     std::string file = TempFile("hand off.map");
-    ASSERT_TRUE(WriteTempFile(file));
+    ASSERT_TRUE(WriteOpenableMap(file));
     HANDLE second = StartEditor("\"" + file + "\"");
     ASSERT_NE(second, (HANDLE)NULL);
     ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
@@ -116,7 +142,7 @@ TEST(EditorStart, ShowsMainFrameAndTakesSecondCopysFile)
     CloseHandle(second);
     EXPECT_FALSE(PreferencesSaved()) << "a copy that is not the last saved the preferences";
 
-    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "hand off.map") != NULL; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / hand off.map") != NULL; }, 10000));
     EXPECT_EQ(FindWindowA("TessaryMainFrame", NULL), hMain) << "the second copy must not stay";
 
     // The last copy to exit writes the preferences.
@@ -189,20 +215,21 @@ TEST(EditorStart, RegistryNamesAndOpenDocuments)
 {
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Recent File List").c_str());
     std::string file = TempFile("recent.map");
-    ASSERT_TRUE(WriteTempFile(file));
+    ASSERT_TRUE(WriteOpenableMap(file));
+    WriteRegistryMap();
 
     HANDLE first = StartEditor("\"" + file + "\"");
     ASSERT_NE(first, (HANDLE)NULL);
     HWND hMain = WaitForMainFrame();
     ASSERT_NE(hMain, (HWND)NULL);
-    ASSERT_TRUE(WaitFor([&] { return MdiChild(hMain, "recent.map") != NULL; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / recent.map") != NULL; }, 10000));
     for (const std::string& args : { std::string("Main /r"), "\"" + file + "\"" }) {
         HANDLE second = StartEditor(args);
         ASSERT_NE(second, (HANDLE)NULL);
         ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
         CloseHandle(second);
     }
-    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "Main /r") != NULL; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / Main") != NULL; }, 10000));
     Sleep(300);
     EXPECT_EQ(CountMdiChildren(hMain), 2) << "the open file was activated, not opened again";
 
@@ -232,7 +259,7 @@ TEST(EditorStart, ShellDdeOpenReachesTheRunningCopy)
     HWND hMain = WaitForMainFrame();
     ASSERT_NE(hMain, (HWND)NULL);
     std::string file = TempFile("shell open.map");
-    ASSERT_TRUE(WriteTempFile(file));
+    ASSERT_TRUE(WriteOpenableMap(file));
 
     DWORD inst = 0;
     ASSERT_EQ(DdeInitializeA(&inst, DdeCallback, APPCMD_CLIENTONLY, 0), (UINT)DMLERR_NO_ERROR);
@@ -249,7 +276,7 @@ TEST(EditorStart, ShellDdeOpenReachesTheRunningCopy)
     DdeFreeStringHandle(inst, service);
     DdeFreeStringHandle(inst, topic);
     DdeUninitialize(inst);
-    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "shell open.map") != NULL; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / shell open.map") != NULL; }, 10000));
 
     PostMessageA(hMain, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);

@@ -1,0 +1,342 @@
+// CMapWriter.
+#include "mapeditor/map_writer.h"
+
+#include "mapeditor/csim_writer.h"
+#include "mapeditor/map_area.h"
+#include "mapeditor/tessary_app.h"
+#include "mapeditor/tessary_doc.h"
+#include "mapeditor/version_info.h"
+#include "tessary_ids.h"
+
+CMapWriter::CMapWriter(BOOL bRegistry) : CMapStore(bRegistry)
+{
+}
+
+CMapWriter::~CMapWriter()
+{
+    delete m_pCsimWriter;
+}
+
+BOOL CMapWriter::Open(LPCSTR lpszName)
+{
+    if (m_bRegistry) {
+        KeyOutcome outcome = CreateRegKey(lpszName);
+        // All old values of a map go before anything is written.
+        while (outcome == keyOpened) {
+            CMapStore::Close();
+            if (DeleteRegKey(lpszName) != ERROR_SUCCESS)
+                return FALSE;
+            outcome = CreateRegKey(lpszName);
+        }
+        return outcome == keyCreated;
+    }
+    DWORD size = MAP_WRITE_WINDOW;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExA(lpszName, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+        data.nFileSizeLow > size)
+        size = data.nFileSizeLow;   // the whole of a longer file is seen
+    return OpenFile(lpszName, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, size);
+}
+
+BOOL CMapWriter::WriteText(LPCSTR lpszText, BOOL bEndOfLine)
+{
+    if (lpszText != NULL && *lpszText != 0) {
+        if (m_bRegistry)
+            m_strRegLine += lpszText;
+        else
+            m_output += lpszText;
+    }
+    if (bEndOfLine) {
+        if (m_bRegistry) {
+            CString name;
+            name.Format("%04d", m_nLineCounter);
+            BOOL ok = SetRegValue(name, m_strRegLine);
+            m_strRegLine.Empty();
+            if (!ok)
+                return FALSE;
+        } else {
+            m_output += "\r\n";
+        }
+    }
+    return TRUE;
+}
+
+BOOL CMapWriter::SetRegValue(LPCSTR lpszName, LPCSTR lpszValue)
+{
+    LONG rc = m_hKey == NULL ? ERROR_INVALID_HANDLE
+                             : ::RegSetValueExA(m_hKey, lpszName, 0, REG_SZ, (const BYTE*)lpszValue,
+                                                lstrlenA(lpszValue) + 1);
+    if (rc != ERROR_SUCCESS) {
+        m_bFailed = TRUE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CMapWriter::WriteKeywordLine(Keyword keyword)
+{
+    if (m_nFormat == mapFormatCern && !WriteString(GetKeyword(kwCernPrefix)))
+        return FALSE;
+    return WriteString(GetKeyword(kwHeaderStart)) && WriteText(GetKeyword(keyword), TRUE);
+}
+
+BOOL CMapWriter::WriteKeywordValue(Keyword keyword, LPCSTR lpszValue)
+{
+    if (lpszValue == NULL || *lpszValue == 0)
+        return TRUE;
+    if (m_nFormat == mapFormatCern && !WriteString(GetKeyword(kwCernPrefix)))
+        return FALSE;
+    return WriteString(GetKeyword(kwHeaderStart)) && WriteString(GetKeyword(keyword)) && WriteString(":") &&
+           WriteText(OneLine(lpszValue), TRUE);
+}
+
+CString CMapWriter::OneLine(const CString& text)
+{
+    CString s = text;
+    for (int i = 0; i < s.GetLength(); i++)
+        if (s[i] == '\r' || s[i] == '\n')
+            s.SetAt(i, ' ');
+    return s;
+}
+
+void CMapWriter::SplitDescription(const CString& description, std::vector<CString>& pieces)
+{
+    pieces.clear();
+    CString all = description;
+    while (!all.IsEmpty()) {
+        int br = all.FindOneOf("\r\n");
+        CString text = br < 0 ? all : all.Left(br);
+        if (br < 0) {
+            all.Empty();
+        } else {
+            int skip = br + 1;
+            if (all[br] == '\r' && skip < all.GetLength() && all[skip] == '\n')
+                skip++;
+            all = all.Mid(skip);
+        }
+        while (text.GetLength() > 60) {
+            int i = 60;
+            while (i >= 1 && text[i] != ' ')
+                i--;
+            if (i >= 1) {
+                pieces.push_back(text.Left(i));
+                text = text.Mid(i + 1);
+            } else {
+                pieces.push_back(text.Left(58));
+                text = text.Mid(58);
+            }
+        }
+        if (!text.IsEmpty())
+            pieces.push_back(text);
+    }
+}
+
+void CMapWriter::NoticeLines(std::vector<CString>& lines)
+{
+    lines.clear();
+    CString text;
+    text.LoadString(IDS_MAP_NOTICE_TEXT);
+    int lf;
+    while ((lf = text.Find('\n')) >= 0) {
+        if (lf > 0)
+            lines.push_back(text.Left(lf));
+        text = text.Mid(lf + 1);
+    }
+}
+
+CString CMapWriter::VersionText()
+{
+    CVersionInfo version;
+    if (!version.Load())
+        return CString();
+    return version.GetText();
+}
+
+BOOL CMapWriter::WriteHeader(MapInfo* pInfo)
+{
+    m_nFormat = pInfo->format;
+    if (m_bRegistry) {
+        return SetRegValue("Title", pInfo->title) && SetRegValue("Author", pInfo->author) &&
+               SetRegValue("Description", pInfo->description) && SetRegValue("Image", pInfo->path + pInfo->image);
+    }
+    // A target that already holds HTML gets a client-side map.
+    try {
+        const BYTE* p = GetData();
+        BYTE b;
+        while ((b = ReadByte(p)) == '\n' || b == '\r' || b == '\t' || b == ' ')
+            p++;
+        if (b == '<')
+            m_nFormat = mapFormatCsim;
+    } catch (CMemException&) {
+    }
+    if (m_nFormat == mapFormatCsim) {
+        delete m_pCsimWriter;
+        m_pCsimWriter = new CCsimWriter(this, pInfo->title);
+        return m_pCsimWriter->WriteHeader(pInfo);
+    }
+
+    if (!WriteKeywordLine(kwFileHeader))
+        return FALSE;
+    std::vector<CString> lines;
+    NoticeLines(lines);
+    for (const CString& line : lines)
+        if (!WriteKeywordValue(kwNotice, line))
+            return FALSE;
+    if (pInfo->version != 0 && !WriteKeywordValue(kwVersion, VersionText()))
+        return FALSE;
+    if (!WriteKeywordValue(kwTitle, pInfo->title))
+        return FALSE;
+    SplitDescription(pInfo->description, lines);
+    for (const CString& piece : lines)
+        if (!WriteKeywordValue(kwDescription, piece))
+            return FALSE;
+    int format = m_nFormat == mapFormatCern ? mapFormatCern : mapFormatNcsa;
+    return WriteKeywordValue(kwAuthor, pInfo->author) && WriteKeywordValue(kwDate, pInfo->date) &&
+           WriteKeywordValue(kwPath, pInfo->path) && WriteKeywordValue(kwGif, pInfo->image) &&
+           WriteKeywordValue(kwFormat, GetKeyword((Keyword)(kwFormatNcsa + format))) &&
+           WriteKeywordLine(kwEndOfHeader);
+}
+
+BOOL CMapWriter::WriteDefault(LPCSTR lpszURL)
+{
+    if (m_bRegistry)
+        return SetRegValue("Default", lpszURL);
+    if (m_pCsimWriter != NULL)
+        return m_pCsimWriter->WriteDefault(lpszURL);
+    if (lpszURL == NULL || *lpszURL == 0)
+        return TRUE;
+    return WriteString(GetKeyword(kwDefault)) && WriteString(" ") && WriteText(OneLine(lpszURL), TRUE);
+}
+
+BOOL CMapWriter::WriteArea(CMapArea* pArea)
+{
+    if (m_bRegistry) {
+        m_nLineCounter++;
+        CString name;
+        name.Format("D%04d", m_nLineCounter);
+        BOOL failedBefore = m_bFailed;
+        if (!SetRegValue(name, pArea->m_strComment))
+            m_bFailed = failedBefore;   // a comment that cannot be stored does not fail the map
+    } else if (m_pCsimWriter != NULL) {
+        return m_pCsimWriter->WriteArea(pArea);
+    } else if (!pArea->m_strComment.IsEmpty()) {
+        if (m_nFormat == mapFormatCern)
+            WriteString(GetKeyword(kwCernPrefix));
+        WriteString("# ");
+        WriteText(OneLine(pArea->m_strComment), TRUE);
+    }
+
+    BOOL cern = m_nFormat == mapFormatCern;
+    CString url = OneLine(pArea->m_strURL);
+    CRect r = pArea->GetRect();
+    CString s;
+    switch (pArea->m_nKind) {
+    case areaRect:
+        WriteString(GetKeyword(m_bRegistry ? kwRectangle : kwRect));
+        WriteString(" ");
+        if (cern) {
+            s.Format("(%d,%d) (%d,%d)", r.left, r.top, r.right, r.bottom);
+            WriteString(s);
+            WriteString(" ");
+            WriteText(url, TRUE);
+        } else {
+            WriteString(url);
+            WriteString(" ");
+            s.Format("%d,%d %d,%d", r.left, r.top, r.right, r.bottom);
+            WriteText(s, TRUE);
+        }
+        break;
+    case areaCircle: {
+        int cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
+        int rx = (r.right - r.left) / 2, ry = (r.bottom - r.top) / 2;
+        int radius = rx > ry ? rx : ry;
+        WriteString(GetKeyword(cern ? kwCirc : kwCircle));
+        WriteString(" ");
+        if (cern) {
+            s.Format("(%d,%d) %d", cx, cy, radius);
+            WriteString(s);
+            WriteString(" ");
+            WriteText(url, TRUE);
+        } else {
+            int x = r.right, y = r.bottom;
+            CTessaryApp* pApp = GetTessaryApp();
+            if (pApp != NULL && pApp->m_prefs.trueNcsaCircles) {
+                x = cx;
+                y = cy + radius;
+            }
+            WriteString(url);
+            WriteString(" ");
+            s.Format(" %d,%d %d,%d", cx, cy, x, y);
+            WriteText(s, TRUE);
+        }
+        break;
+    }
+    case areaPolygon: {
+        int n = pArea->GetPointCount();
+        WriteString(GetKeyword(m_bRegistry ? kwPolygon : kwPoly));
+        WriteString(" ");
+        if (!cern)
+            WriteString(url);
+        for (int i = 0; i <= n && n > 0; i++) {
+            POINT pt = pArea->GetPoint(i < n ? i : 0);
+            s.Format(cern ? "(%d,%d) " : " %d,%d", pt.x, pt.y);
+            WriteString(s);
+        }
+        WriteText(cern ? (LPCSTR)url : "", TRUE);
+        break;
+    }
+    case areaEllipse:
+        WriteString(GetKeyword(kwEllipse));
+        WriteString(" ");
+        WriteString(url);
+        WriteString(" ");
+        s.Format("%d,%d %d,%d", r.left, r.top, r.right, r.bottom);
+        WriteText(s, TRUE);
+        break;
+    case areaPoint:
+        WriteString(GetKeyword(kwPoint));
+        WriteString(" ");
+        WriteString(url);
+        WriteString(" ");
+        s.Format("%d,%d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        WriteText(s, TRUE);
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CMapWriter::Close()
+{
+    if (m_bRegistry) {
+        CMapStore::Close();
+        return;
+    }
+    if (!m_bOpen)
+        return;
+    if (m_pCsimWriter != NULL) {
+        m_pCsimWriter->Close();
+        m_output.swap(m_pCsimWriter->m_output);
+        if (!m_pCsimWriter->Succeeded())
+            m_bFailed = TRUE;
+        delete m_pCsimWriter;
+        m_pCsimWriter = NULL;
+    }
+    // The view goes first; Truncate then writes the text and cuts the file.
+    CMapStore::Close();
+}
+
+void CMapWriter::Truncate()
+{
+    if (m_hFile == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    BOOL ok = ::SetFilePointer(m_hFile, 0, NULL, FILE_BEGIN) == 0 &&
+              (m_output.empty() ||
+               (::WriteFile(m_hFile, m_output.data(), (DWORD)m_output.size(), &written, NULL) &&
+                written == m_output.size())) &&
+              ::SetEndOfFile(m_hFile);
+    if (!ok)
+        m_bFailed = TRUE;
+}

@@ -1,0 +1,69 @@
+// Writes one image map: an NCSA or CERN text map file, a map kept in the
+// registry below the web server's image-map key, or (when the map's format
+// is client-side or the target file already holds HTML) a client-side map
+// spliced into that HTML file by the client-side writer.  The order of the
+// calls is fixed: Open, WriteHeader, WriteDefault and WriteArea (the default
+// line last for client-side output), Close.
+//
+// File output is gathered in memory and written over the file when the
+// writer closes, the file then cut to the written length; nothing is
+// limited by the size of the mapped window, which only serves to read what
+// the file held.
+#ifndef TESSARY_MAP_WRITER_H
+#define TESSARY_MAP_WRITER_H
+
+#include <string>
+#include <vector>
+
+#include "mapeditor/map_store.h"
+
+class CMapArea;
+class CCsimWriter;
+struct MapInfo;
+
+// The window in which an existing map or HTML file is seen while it is
+// rewritten (at least; a longer file is mapped whole).
+#define MAP_WRITE_WINDOW 65432
+
+class CMapWriter : public CMapStore {
+public:
+    explicit CMapWriter(BOOL bRegistry);
+    virtual ~CMapWriter();
+
+    virtual BOOL Open(LPCSTR lpszName);
+    virtual BOOL WriteHeader(MapInfo* pInfo);
+    virtual BOOL WriteDefault(LPCSTR lpszURL);
+    // FALSE for an area of a kind the output has no form for.
+    virtual BOOL WriteArea(CMapArea* pArea);
+    virtual void Close() override;
+    virtual void Truncate() override;
+
+    // FALSE once anything could not be stored (a registry value, the file).
+    BOOL Succeeded() const { return !m_bFailed; }
+
+    BOOL WriteText(LPCSTR lpszText, BOOL bEndOfLine);
+    BOOL WriteString(LPCSTR lpszText) { return WriteText(lpszText, FALSE); }
+    BOOL WriteKeywordLine(Keyword keyword);
+    // Writes nothing (and gives TRUE) for an empty value.
+    BOOL WriteKeywordValue(Keyword keyword, LPCSTR lpszValue);
+    BOOL SetRegValue(LPCSTR lpszName, LPCSTR lpszValue);
+
+    // The pieces in which a description is written: at most 60 characters,
+    // cut at the last blank (without one, 58 characters); a line break in
+    // the description always ends a piece.
+    static void SplitDescription(const CString& description, std::vector<CString>& pieces);
+    // The lines of the editor's notice (string-table text cut at line feeds).
+    static void NoticeLines(std::vector<CString>& lines);
+    // The editor's version text for the VERSION line.
+    static CString VersionText();
+    // A value on one line: line breaks become blanks.
+    static CString OneLine(const CString& text);
+
+    int m_nLineCounter = 0;
+    CString m_strRegLine;
+    CCsimWriter* m_pCsimWriter = NULL;
+    std::string m_output;   // the file's new text
+    BOOL m_bFailed = FALSE;
+};
+
+#endif
