@@ -79,9 +79,12 @@ int DisplayDepth()
 
 }  // namespace
 
+// The library counts in units of its own passes, which are no picture
+// rows: only the start of a pass (count 0, the facts are known) goes on.
+// The bar moves with the rows as they are read out.
 void JpegProgressHook(long nCount, long)
 {
-    if (gJpegProgressRoutine != NULL)
+    if (gJpegProgressRoutine != NULL && nCount == 0)
         gJpegProgressRoutine(nCount);
 }
 

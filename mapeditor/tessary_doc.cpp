@@ -401,11 +401,14 @@ BOOL CTessaryDoc::SaveWithPrompt(LPCSTR lpszPathName, BOOL bReplace)
     else if (!CheckExtension(newName))
         return FALSE;
 
+    // Only a file this save made is taken away again when the save fails:
+    // a file that was there before is never deleted for a failure.
+    BOOL existed = !m_bRegistry && ::GetFileAttributesA(newName) != INVALID_FILE_ATTRIBUTES;
     HCURSOR hOld = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
     BOOL saved = OnSaveDocument(newName);
     ::SetCursor(hOld);
     if (!saved) {
-        if (prompted && !m_bRegistry) {
+        if (prompted && !m_bRegistry && !existed) {
             try {
                 CFile::Remove(newName);
             } catch (CException&) {
