@@ -6,10 +6,11 @@
  * 32-bit words and character arrays without gaps; the messages they see are
  * those of net/httpmsg.h.
  *
- * This copy loads no module yet: every offer of a request answers
- * SPM_ANS_NONE, every call to a module SPM_ANS_NOT_HANDLED, no scheme is
- * registered, so a 401 or 402 response reports that no supported method
- * was offered.  The host services work as they will for loaded modules. */
+ * A module is loaded by the full path its INI line gives.  Every call into
+ * a module runs under a guard: an access violation inside it is reported,
+ * answered SPM_ANS_FAULT, and the module is disabled for the rest of the
+ * run (it gets no further calls and its library stays mapped), so that a
+ * broken module never takes the browser down with it. */
 #ifndef NET_SPM_H
 #define NET_SPM_H
 
@@ -107,7 +108,11 @@ struct SpmModule {
     SpmInfo *info;
     HMODULE library;
     unsigned short menuId;
+    int disabled;               /* it faulted: no more calls */
 };
+
+/* A module's load entry point, named in its INI line. */
+typedef uint32_t (*SpmEntryFn)(SpmHostCallbackFn host, uint32_t argument, SpmInfo *info);
 
 /* The registry of response headers that announce a module's method, in
  * registration order. */
@@ -138,8 +143,12 @@ extern SpmHostCallbackFn gSpmHostCallback;
 /* 1 when an answer counts as an error (bits 8-15 hold 0x40 and 0x01). */
 int SPM_IsError(uint32_t answer);
 
-/* Start-up and exit. */
+/* Start-up and exit.  LoadAll loads every module of [SecurityProtocols]
+ * ("name=entry point,full path of the library"), reporting each one it
+ * refuses with the reason and the line; 0 only when no buffer could be
+ * had.  LoadModule loads one such line. */
 int SPM_LoadAll(uint32_t argument);
+void SPM_LoadModule(const char *line, uint32_t argument);
 void SPM_UnloadAll(uint32_t argument);
 void SPM_FreeSchemes(void);
 

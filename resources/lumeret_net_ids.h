@@ -46,4 +46,12 @@
 #define IDS_TELNET_HOST 20089
 #define IDS_TELNET_HOST_USER 20090
 
+/* Security protocol modules. */
+#define IDS_SPM_FAULT_LOADING 134   /* "... while loading a Security Protocol Module '%s'." */
+#define IDS_SPM_CANNOT_LOAD 135     /* each reason is followed by the INI line */
+#define IDS_SPM_NO_LIBRARY 136
+#define IDS_SPM_NO_ENTRY 137
+#define IDS_SPM_VERSION 138
+#define IDS_SPM_FAULT_IN 141        /* "... in '%s' in Security Protocol Module '%s'." */
+
 #endif
