@@ -55,18 +55,12 @@ static int CacheSource(WindowRecord *window, FileLoadRecord *record, char **path
 
 int DCACHE_Load_Async(WindowRecord *window, int state, void **params)
 {
-    switch (state) {
-    case ASYNC_INIT:
+    if (state == ASYNC_INIT) {
         ((ProtocolParams *)*params)->request->flags |= REQ_FLAG_FROM_CACHE;
         return FILE_Start(window, params, FILE_SOURCE_CACHE);
-    case ASYNC_ABORT:
-        return FILE_Abort(window, (FileLoadRecord *)*params);
-    case 2:
-        return FILE_StreamStarted(window, (FileLoadRecord *)*params);
-    case 3:
-        return FILE_ReadStep(window, (FileLoadRecord *)*params);
     }
-    return ASYNC_DONE;
+    /* after its start a cached copy is read as any local file */
+    return FILE_Load_Async(window, state, params);
 }
 
 void DCACHE_InstallLoader(void)

@@ -102,7 +102,10 @@ ProtocolRecord *ACC_FindProtocol(Request *request, URLRecord *address)
         return 0;
     if (request && request->sourceText)
         return &gViewSourceProtocol;
-    if (!(request && (request->flags & REQ_FLAG_RELOAD)) && CacheServes(address->currentAddress))
+    /* a copy stands for the address's GET only: a POST or HEAD goes out */
+    int method = request ? request->method : METHOD_GET;
+    if (!(request && (request->flags & REQ_FLAG_RELOAD)) && (method == METHOD_GET || method == 0) &&
+        CacheServes(address->currentAddress))
         return &gDiskCacheProtocol;
 
     char scheme[MAX_SCHEME + 1];

@@ -300,4 +300,25 @@ TEST_F(CacheOverHttp, TheCopyIsServedLikeALocalFile)
     EXPECT_EQ(304, TEST_ServerLogStatus(line.c_str()));
 }
 
+/* A copy stands for its address's GET only: a form sent with POST, or a
+ * HEAD request, goes to the server even with "never verify". */
+TEST_F(CacheOverHttp, PostAndHeadGoPastTheCopy)
+{
+    gPrefs.Verify_Policy = 0;
+    std::string echo = TEST_ServerUrl("/echo");
+    ASSERT_TRUE(Cache(echo, "a copy") != 0);
+    Make(echo, METHOD_POST);
+    static char data[] = "a=b";
+    request->postData = data;
+    ASSERT_TRUE(Run(ACC_Dispatch_Async));
+    EXPECT_EQ(LOAD_DONE, result);
+    EXPECT_STREQ("POST  3 [a=b]", TEST_Recorded());
+    Make(echo, METHOD_HEAD);
+    ASSERT_TRUE(Run(ACC_Dispatch_Async));
+    EXPECT_TRUE(request->headText != 0);
+    EXPECT_EQ(0, gServedFromCache);
+    EXPECT_EQ(LOAD_DONE, LoadThroughChoice(echo));
+    EXPECT_EQ(1, gServedFromCache) << "a GET is served from the copy";
+}
+
 }  // namespace
