@@ -24,6 +24,12 @@
 
 namespace {
 
+// A helper writes its file while the test polls it: wait for the whole line.
+bool EndsLine(const std::string &text)
+{
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
 TEST(ShortNames, AreEightDotThreeOfPlainCharacters)
 {
     TEST_LoadSettings();
@@ -200,7 +206,7 @@ TEST_F(Writers, LocalFileOfAHelperTypeIsHandedToTheHelperAsItIs)
     ACC_LoadURL(w, TEST_FileURL(local).c_str(), 1, 0, 0, 0, 0, 0);
     EXPECT_EQ(1, TEST_RunUntilIdle());
     std::string written;
-    for (int i = 0; i < 100 && written.empty(); i++) {
+    for (int i = 0; i < 100 && !EndsLine(written); i++) {
         Sleep(100);
         written = TEST_ReadFile(out);
     }
@@ -232,7 +238,7 @@ TEST_F(Writers, HelperCopyStaysInTheTemporaryDirectoryWhateverTheAddress)
     Feed(s, "helper data");
     EXPECT_EQ("helper data", TEST_ReadFile(written));
     std::string seen;
-    for (int i = 0; i < 100 && seen.empty(); i++) {
+    for (int i = 0; i < 100 && !EndsLine(seen); i++) {
         Sleep(100);
         seen = TEST_ReadFile(out);
     }
