@@ -143,8 +143,9 @@ static CString WithBackslash(const CString& directory)
 static BOOL PromptForPicture(CString& path)
 {
     CTessaryApp* pApp = GetTessaryApp();
-    return pApp->DoPromptFileName(path, IDS_OPEN_IMAGE_TITLE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | TESSARY_OFN_PICTURE,
-                                  TRUE, pApp->m_pImageTemplates, NULL);
+    return pApp->DoPromptFileName(path, IDS_OPEN_IMAGE_TITLE,
+                                  OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | TESSARY_OFN_PICTURE, TRUE,
+                                  pApp->m_pImageTemplates, NULL);
 }
 
 BOOL CTessaryDoc::OnNewDocument()
@@ -372,16 +373,8 @@ BOOL CTessaryDoc::SaveWithPrompt(LPCSTR lpszPathName, BOOL bReplace)
     if (prompted) {
         newName = m_strPathName;
         m_bRegistry = FALSE;
-        if (bReplace && newName.IsEmpty()) {
-            newName = m_strTitle;
-            int cut = newName.FindOneOf(" #%;/\\");
-            if (cut >= 0)
-                newName = newName.Left(cut);
-            CString ext;
-            if (m_pDocTemplate != NULL && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) &&
-                !ext.IsEmpty())
-                newName += ext;
-        }
+        if (bReplace && newName.IsEmpty())
+            newName = ProposedFileName();
         CString file, directory;
         SplitPath(newName, &file, &directory);
         if (!directory.IsEmpty())
@@ -428,8 +421,16 @@ BOOL CTessaryDoc::OnSaveDocument(LPCSTR lpszPathName)
     if (m_bRegistry)
         m_strRegistryName = name;
     CMapWriter writer(m_bRegistry);
-    if (!writer.Open(name))
+    if (!writer.Open(name)) {
+        // Without a word the user would take the map for saved.
+        CString text;
+        text.Format(m_bRegistry ? "Unable to store the map \"%s\" in the registry."
+                                : "Unable to write the map file \"%s\". It may be read-only or in use by another "
+                                  "program.",
+                    (LPCSTR)name);
+        BeepMessageBox(text, MB_ICONEXCLAMATION);
         return FALSE;
+    }
     m_strMapPath = name;
     UpdateTitle();
     m_mapInfo.path = m_strImageDirectory;

@@ -187,20 +187,25 @@ BOOL CDocument::DoFileSave()
     return DoSave(m_strPathName);
 }
 
+CString CDocument::ProposedFileName() const
+{
+    CString name = m_strTitle;
+    int bad = name.FindOneOf(" #%;/\\");
+    if (bad >= 0)
+        name = name.Left(bad);
+    CString ext;
+    if (m_pDocTemplate != NULL && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt))
+        name += ext;
+    return name;
+}
+
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 {
     CString newName = lpszPathName;
     if (newName.IsEmpty()) {
         newName = m_strPathName;
-        if (bReplace && newName.IsEmpty()) {
-            newName = m_strTitle;
-            int bad = newName.FindOneOf(" #%;/\\");
-            if (bad >= 0)
-                newName = newName.Left(bad);
-            CString ext;
-            if (m_pDocTemplate != NULL && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt))
-                newName += ext;
-        }
+        if (bReplace && newName.IsEmpty())
+            newName = ProposedFileName();
         if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
                                            m_pDocTemplate))
             return FALSE;

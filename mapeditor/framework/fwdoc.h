@@ -57,6 +57,9 @@ public:
     virtual BOOL SaveModified();
     virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
+    // The name a first save proposes: the title up to the first character
+    // that cannot stand in a file name, then the template's extension.
+    CString ProposedFileName() const;
     virtual void OnIdle() {}
     virtual void OnChangedViewList();
     void UpdateFrameTitles();

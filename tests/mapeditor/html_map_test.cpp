@@ -132,7 +132,8 @@ TEST(HtmlMapReader, RecordsImagesMapsAndTheBodyEnd)
         "<map name=nav><!-- #$AUTHOR:Ann --><AREA SHAPE=rect COORDS=1,2,30,40 HREF=x.htm ALT=Home>"
         "<AREA SHAPE=default HREF=d.htm><AREA SHAPE=circle HREF=nocoords.htm>"
         "<AREA SHAPE=CIRCLE COORDS=\"10,10,5\"><AREA SHAPE=POLY COORDS=\"1, 1, 5, 1, 3, 4\" HREF=p.htm>"
-        "<AREA SHAPE=POLY COORDS=\"1,1,5,1\"><AREA SHAPE=RECTANGLE COORDS=\"1,1,2,2\"><AREA SHAPE=CIRC COORDS=\"1,1,2\">"
+        "<AREA SHAPE=POLY COORDS=\"1,1,5,1\"><AREA SHAPE=RECTANGLE COORDS=\"1,1,2,2\">"
+        "<AREA SHAPE=CIRC COORDS=\"1,1,2\">"
         "<AREA SHAPE=POLYGON COORDS=\"1,1,5,1,3,4\"><AREA COORDS=\"0,0,9,9\" HREF=plain.htm></MAP>\n"
         "<MAP NAME=Nav><AREA SHAPE=POLY COORDS=\"1,1,5,1,3,4,1,1\"></MAP>\n"
         "<MAP NAME=open><AREA COORDS=1,1,2,2></BODY>x</BODY></HTML>";

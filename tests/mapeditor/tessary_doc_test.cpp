@@ -275,3 +275,62 @@ TEST(TessaryDoc, RegistryMapsSaveAndOpen)
     EXPECT_STREQ(back.GetPathName(), "Doc Test Map");
     CMapStore::DeleteRegKey("Doc Test Map");
 }
+
+TEST(TessaryDoc, ClientSideMapsSaveIntoTheirPage)
+{
+    MapFolder folder;
+    std::string picture = folder.Picture("page.gif");
+    std::string page = folder.dir + "page.html";
+    ASSERT_TRUE(WriteText(page, "<HTML><BODY><IMG SRC=page.gif USEMAP=#nav></BODY></HTML>"));
+    CTessaryDoc doc;
+    doc.m_strImagePath = picture.c_str();
+    doc.UpdateTitle();
+    doc.m_mapInfo.format = mapFormatCsim;
+    doc.m_mapInfo.title = "nav";
+    doc.m_mapInfo.image = "page.gif";
+    doc.m_mapInfo.defaultURL = "home.htm";
+    AddRect(doc, areaRect, 1, 2, 30, 20, "r.htm");
+    ASSERT_TRUE(doc.DoSave(page.c_str(), TRUE));
+    std::string text = ReadWholeFile(page);
+    EXPECT_EQ(text.find("<HTML><BODY><IMG SRC=page.gif USEMAP=#nav><MAP NAME=\"nav\">"), 0u);
+    EXPECT_NE(text.find("<AREA SHAPE=RECT COORDS=\"1,2,30,20\" HREF=r.htm>\r\n<AREA SHAPE=default HREF=home.htm>\r\n"
+                        "</MAP></BODY></HTML>"),
+              std::string::npos);
+
+    CTessaryDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(page.c_str()));
+    EXPECT_EQ(back.m_mapInfo.format, mapFormatCsim);
+    EXPECT_STREQ(back.GetTitle(), "page.gif / page.html");
+    EXPECT_EQ(back.m_nAreaCount, 1);
+}
+
+TEST(TessaryDoc, NewMapEndsWhenTheUserSaysMaybeNot)
+{
+    RegisterTessaryCtlClass();
+    DialogAnswerer answers({ IDCANCEL });
+    CTessaryDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument());
+    ASSERT_EQ(answers.Texts().size(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "You will need to select an existing image file to use as the map background area "
+                                  "for your new Image Map file.");
+}
+
+TEST(TessaryDoc, AFileThatCannotBeWrittenIsReportedAndKept)
+{
+    MapFolder folder;
+    std::string locked = folder.dir + "locked.map";
+    ASSERT_TRUE(WriteText(locked, "rect a 1,1 5,5\r\n"));
+    HANDLE h = CreateFileA(locked.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CTessaryDoc doc;
+    doc.SetModifiedFlag(TRUE);
+    {
+        DialogAnswerer answers;
+        EXPECT_FALSE(doc.OnSaveDocument(locked.c_str()));
+        ASSERT_EQ(answers.Texts().size(), 1u);
+        EXPECT_NE(answers.Texts()[0].find("locked.map"), std::string::npos);
+    }
+    CloseHandle(h);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadWholeFile(locked), "rect a 1,1 5,5\r\n");
+}
