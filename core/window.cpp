@@ -14,6 +14,7 @@
 #include "lumeret_core_ids.h"
 #include "net/atom.h"
 #include "net/converter.h"
+#include "net/ftp.h"
 #include "net/http.h"
 #include "net/netsock.h"
 #include "net/request.h"
@@ -166,9 +167,12 @@ void WIN_CloseCachedConnection(CachedConnection *connection)
     if (!connection)
         return;
     /* Every kind closes its socket the same way; the HTTP client's own
-     * closing also forgets the port and frees the data it had read ahead. */
+     * closing also forgets the port and frees the data it had read ahead,
+     * the FTP client's the login the connection was kept with. */
     switch (connection->kind) {
     case CONN_FTP:
+        FTP_CloseConnection(connection);
+        break;
     case CONN_NEWS:
     case CONN_SMTP:
         NET_CloseKeptConnection(connection);

@@ -15,6 +15,8 @@
 #include "net/converter.h"
 #include "net/dcache.h"
 #include "net/file.h"
+#include "net/ftp.h"
+#include "net/gopher.h"
 #include "net/http.h"
 #include "net/request.h"
 #include "net/stream.h"
@@ -37,9 +39,9 @@ static ProtocolRecord gBuiltinProtocols[] = {
     {"telnet", TELNET_Load, 0},
     {"mailto", 0, 0},
     {"news", 0, 0},
-    {"gopher", 0, 0},
+    {"gopher", 0, GOPHER_Load_Async},
     {"file", 0, FILE_Load_Async},
-    {"ftp", 0, 0},
+    {"ftp", 0, FTP_Load_Async},
     {"http", 0, HTTP_Load_Async},
 };
 

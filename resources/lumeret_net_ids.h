@@ -54,4 +54,21 @@
 #define IDS_SPM_VERSION 138
 #define IDS_SPM_FAULT_IN 141        /* "... in '%s' in Security Protocol Module '%s'." */
 
+/* FTP client. */
+#define IDS_FTP_CONNECTING 20007          /* "Connecting to FTP server" */
+#define IDS_FTP_LOGGING_IN 20008
+#define IDS_FTP_DATA_CONNECTION 20009
+#define IDS_FTP_SENDING 20010
+#define IDS_FTP_RECEIVING_LISTING 20011
+#define IDS_FTP_NO_PASSIVE 20087
+
+/* Gopher and CSO client. */
+#define IDS_GOPHER_CONNECTING 20012
+#define IDS_GOPHER_SENDING 20013
+#define IDS_GOPHER_RECEIVING 20014
+#define IDS_GOPHER_SEARCHABLE 20121       /* the text of a Gopher search page */
+#define IDS_CSO_SEARCHABLE 20122          /* the text of a CSO search page */
+#define IDS_GOPHER_SELECT 20123           /* "Select one of:" before a menu */
+#define IDS_CSO_RESULTS 20124
+
 #endif

@@ -1,0 +1,249 @@
+/* The FTP client against a real vsftpd on 127.0.0.1 (started for the run by
+ * tests/servers/vsftpd.sh): text and binary files into the stream stack,
+ * directory listings as pages, the kept control connection, a named user,
+ * failed logins, missing files and a cancelled transfer. */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "alloc_counter.h"
+#include "core/async.h"
+#include "core/document.h"
+#include "core/prefs.h"
+#include "core/window.h"
+#include "load_fixture.h"
+#include "net/ftp.h"
+#include "net/loadurl.h"
+#include "net/netsock.h"
+#include "net/protocol.h"
+#include "net/request.h"
+#include "net/response.h"
+#include "net/stream.h"
+#include "net_fixture.h"
+#include "peer_fixture.h"
+#include "shell/frame.h"
+#include "sock_fixture.h"
+
+namespace {
+
+std::string Port()
+{
+    return TEST_ServerFact("vsftpd", "ftp");
+}
+
+std::string Url(const std::string &path, const std::string &login = "")
+{
+    return "ftp://" + login + "127.0.0.1:" + Port() + path;
+}
+
+std::string ServedFile(const char *name)
+{
+    return TEST_ServerFileText("vsftpd", (std::string("anon/") + name).c_str());
+}
+
+/* How often the server's log holds the text since the mark. */
+int LogCount(const std::string &text, size_t from)
+{
+    std::string log = TEST_ServerFileText("vsftpd", "vsftpd.log");
+    int n = 0;
+    for (size_t at = from; (at = log.find(text, at)) != std::string::npos; at++)
+        n++;
+    return n;
+}
+
+size_t LogMark()
+{
+    Sleep(50);   /* the server writes its lines a moment after it answers */
+    return TEST_ServerFileText("vsftpd", "vsftpd.log").size();
+}
+
+struct FtpServer : testing::Test {
+    WindowRecord window = {};
+    RecordedLoad load;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(TEST_SocketsUp());
+        ASSERT_FALSE(Port().empty()) << "the vsftpd fixture did not start";
+        ASYNC_Init();
+        TEST_LoadSettings();
+        TEST_WarmAtoms();
+        gNetReceive = NET_Recv_Async;
+        gPrefs.FTP_Proxy_Server[0] = 0;
+        window.type = WINDOW_JOB;
+        window.connection.socket = INVALID_SOCKET;
+    }
+    void TearDown() override
+    {
+        load.Drop();
+        WIN_CloseCachedConnection(&window.connection);
+    }
+};
+
+TEST_F(FtpServer, FilesArriveWholeAndTheConnectionServesTheNextLoad)
+{
+    size_t mark = LogMark();
+    struct Case {
+        const char *path, *type, *transfer;
+    } cases[] = {
+        {"/readme.txt", "text/plain", "TYPE A"},
+        {"/pub/data.bin", "application/octet-stream", "TYPE I"},
+        {"/README", "text/plain", "TYPE A"},
+        {"/pub/big.txt", "text/plain", "TYPE A"},
+    };
+    for (const Case &c : cases) {
+        size_t before = LogMark();
+        EXPECT_EQ(load.Load(&window, Url(c.path)), LOAD_DONE) << c.path;
+        std::string served = ServedFile(c.path + 1);
+        ASSERT_FALSE(served.empty());
+        EXPECT_EQ(gStreamRecord.length, (int)served.size()) << c.path;
+        EXPECT_TRUE(std::string(gStreamRecord.data, gStreamRecord.length) == served) << c.path;
+        EXPECT_EQ(gStreamRecord.inputType, ATOM_For(c.type)) << c.path;
+        EXPECT_EQ(gStreamRecord.frees, 1);
+        EXPECT_EQ(load.request->contentLength, (long)served.size()) << c.path;
+        EXPECT_EQ(window.connection.kind, CONN_FTP);
+        EXPECT_EQ(LogCount(std::string("\"") + c.transfer + "\"", before), 1) << c.path;
+        EXPECT_EQ(LogCount(std::string("\"RETR ") + c.path + "\"", before), 1);
+    }
+    /* One login served all four. */
+    EXPECT_EQ(LogCount("CONNECT:", mark), 1);
+    EXPECT_EQ(LogCount("\"USER anonymous\"", mark), 1);
+    EXPECT_EQ(LogCount("\"PASV\"", mark), 4);
+}
+
+TEST_F(FtpServer, MissingFilesAndFailedLoginsFail)
+{
+    size_t mark = LogMark();
+    EXPECT_EQ(load.Load(&window, Url("/nothing.txt")), LOAD_FAILED);
+    EXPECT_EQ(gStreamRecord.made, 0);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+    EXPECT_EQ(LogCount("\"CWD /nothing.txt\"", mark), 1);   /* tried as a directory too */
+
+    std::string user = TEST_ServerFact("vsftpd", "user");
+    if (user.empty())
+        GTEST_SKIP() << "no test account: the FTP server script could not set its password";
+    EXPECT_EQ(load.Load(&window, Url("/private.txt", user + ":wrong@")), LOAD_FAILED);
+    EXPECT_EQ(gStreamRecord.made, 0);
+    EXPECT_EQ(load.Load(&window, Url("/private.txt", "nobody-here:x@")), LOAD_FAILED);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+    EXPECT_EQ(window.jobError, 0);   /* the page load reports these */
+}
+
+TEST_F(FtpServer, ANamedUserLogsInAndKeepsItsOwnConnection)
+{
+    std::string user = TEST_ServerFact("vsftpd", "user");
+    std::string password = TEST_ServerFact("vsftpd", "password");
+    if (user.empty())
+        GTEST_SKIP() << "no test account: the FTP server script could not set its password";
+    size_t mark = LogMark();
+    EXPECT_EQ(load.Load(&window, Url("/readme.txt")), LOAD_DONE);
+    EXPECT_EQ(load.Load(&window, Url("/private.txt", user + ":" + password + "@")), LOAD_DONE);
+    EXPECT_STREQ(TEST_Recorded(), "for the test user only\n");
+    /* The anonymous connection was not taken for the user. */
+    EXPECT_EQ(LogCount("CONNECT:", mark), 2);
+    EXPECT_EQ(LogCount("\"USER " + user + "\"", mark), 1);
+    EXPECT_EQ(LogCount("\"PASS <password>\"", mark), 1);
+    EXPECT_EQ(LogCount(password, mark), 0);
+    EXPECT_EQ(load.Load(&window, Url("/private.txt", user + ":" + password + "@")), LOAD_DONE);
+    EXPECT_EQ(LogCount("CONNECT:", mark), 2);
+    /* Back to anonymous: a new login again. */
+    EXPECT_EQ(load.Load(&window, Url("/readme.txt")), LOAD_DONE);
+    EXPECT_EQ(LogCount("CONNECT:", mark), 3);
+}
+
+TEST_F(FtpServer, ACancelledTransferFreesEverything)
+{
+    ALLOC_Start();
+    load.Make(Url("/pub/big.txt"));
+    ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
+    block->request = load.request;
+    block->result = &load.result;
+    AsyncThread *thread = ASYNC_StartThread(ACC_Dispatch_Async, block, &window);
+    DWORD start = GetTickCount();
+    while (ASYNC_ThreadExists(thread) && gStreamRecord.length == 0 && GetTickCount() - start < 10000)
+        TEST_Pump(1);
+    ASSERT_TRUE(ASYNC_ThreadExists(thread)) << "the transfer ended before it could be stopped";
+    ASYNC_EndThread(thread);
+    EXPECT_EQ(load.result, LOAD_FAILED);
+    EXPECT_EQ(gStreamRecord.aborts, 1);
+    EXPECT_EQ(gStreamRecord.abortCode, STREAM_CANCELLED);
+    EXPECT_EQ(window.connection.kind, CONN_NONE);
+    EXPECT_EQ(window.busyDepth, 0);
+    EXPECT_EQ(TEST_WaitSlotsInUse(), 0);
+    load.Drop();
+    TEST_Pump(50);
+    EXPECT_EQ(ALLOC_Live(), 0);
+    EXPECT_EQ(ALLOC_DoubleFrees(), 0);
+    ALLOC_Stop();
+    /* The next load logs in again and works. */
+    EXPECT_EQ(load.Load(&window, Url("/readme.txt")), LOAD_DONE);
+}
+
+/* Listings in a browser window: the page the user sees. */
+struct FtpListings : FtpServer {
+    WindowRecord *w = 0;
+    void SetUp() override
+    {
+        FtpServer::SetUp();
+        w = WIN_New(WINDOW_BROWSER);
+        ASSERT_TRUE(w);
+    }
+    void TearDown() override
+    {
+        if (w)
+            Plan_close(w);
+        TEST_RunThreadsFor(5000);
+        FtpServer::TearDown();
+    }
+    Document *Show(const std::string &url)
+    {
+        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
+        EXPECT_TRUE(TEST_RunThreadsFor(20000)) << url;
+        return w->currentDoc;
+    }
+};
+
+TEST_F(FtpListings, ADirectoryIsAPageOfEscapedLinksSortedByName)
+{
+    Document *d = Show(Url("/names/"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(std::string(d->url), Url("/names"));   /* loaded again without the "/" */
+    EXPECT_STREQ(d->title, "names directory");
+    std::string base = Url("/");
+    EXPECT_EQ(TEST_Links(d),
+              "Up to / -> ftp://127.0.0.1:" + Port() + "\n"
+              "50% -> " + base + "names/50%25\n"
+              "<tag>&amp; -> " + base + "names/%3Ctag%3E%26amp%3B\n"
+              "A -> " + base + "names/A\n"
+              "a -> " + base + "names/a\n"
+              "b -> " + base + "names/b\n"
+              "c d.txt -> " + base + "names/c%20d.txt\n"
+              "what?#x -> " + base + "names/what%3F%23x\n");
+    EXPECT_EQ(TEST_ErrorsText(w), "");
+    EXPECT_EQ(w->connection.kind, CONN_FTP);
+}
+
+TEST_F(FtpListings, TheTopDirectory)
+{
+    Document *d = Show(Url("/"));
+    ASSERT_TRUE(d);
+    EXPECT_STREQ(d->title, "Top Level Directory");
+    std::string base = Url("/");
+    EXPECT_EQ(TEST_Links(d), "names -> " + base + "names\n"
+                             "pub -> " + base + "pub\n"
+                             "README -> " + base + "README\n"
+                             "readme.txt -> " + base + "readme.txt\n");
+}
+
+TEST_F(FtpListings, AMissingFileIsReportedByThePageLoad)
+{
+    Show(Url("/pub/nothing.html"));
+    EXPECT_NE(TEST_ErrorsText(w).find("The attempt to load '" + Url("/pub/nothing.html") + "' failed."),
+              std::string::npos)
+        << TEST_ErrorsText(w);
+    TEST_CloseErrors(w);
+}
+
+}  // namespace

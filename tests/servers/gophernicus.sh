@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Gopher server of the network tests: a real gophernicus on 127.0.0.1,
+# one process per connection as its inetd-style design wants, started by
+# socat listening on a free port; its root, logs and pid file inside one
+# directory of the build tree.
+#   gophernicus.sh start <dir>   write the gopher root, start the server,
+#                                write its port to <dir>/ports
+#   gophernicus.sh stop <dir>    stop it again
+# The root menu holds an item of every type the browser tells apart, a
+# sub-menu, files of several kinds and a search script that answers with a
+# menu naming the words it was sent.
+set -euo pipefail
+# socat outlives this script: it must not keep any pipe of the caller.
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+done
+cmd=${1:?start|stop}
+dir=$(realpath -m "${2:?directory}")
+GOPHERNICUS=${GOPHERNICUS:-/usr/sbin/gophernicus}
+SOCAT=${SOCAT:-/usr/bin/socat}
+
+running() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+stop_server() {
+    if [ -f "$dir/socat.pid" ]; then
+        pid=$(cat "$dir/socat.pid")
+        kill "$pid" >/dev/null 2>&1 || true
+        for _ in $(seq 50); do
+            running "$pid" || break
+            sleep 0.1
+        done
+        kill -9 "$pid" >/dev/null 2>&1 || true
+        rm -f "$dir/socat.pid"
+    fi
+    rm -f "$dir/ports"
+}
+
+write_root() {
+    local port=$1 root="$dir/root" tab=$'\t' e=$'\351'
+    rm -rf "$root"
+    mkdir -p "$root/docs" "$root/cgi-bin" "$root/files"
+    printf 'About this server.\r\nSecond line.\r\n' >"$root/about.txt"
+    printf 'inner text\n' >"$root/docs/inner.txt"
+    printf '<html><head><title>Gopher page</title></head><body><p>hypertext</p></body></html>\n' >"$root/files/page.html"
+    printf 'GIF89a\001\000\001\000\200\000\000\000\000\000\377\377\377!\371\004\001\000\000\000\000,\000\000\000\000\001\000\001\000\000\002\002D\001\000;' >"$root/files/dot.gif"
+    printf '(This file must be converted with BinHex 4.0)\n:abc:\n' >"$root/files/archive.hqx"
+    printf 'begin 644 x\n#86)C\n`\nend\n' >"$root/files/x.uue"
+    printf '.snd\000\000\000\030' >"$root/files/tone.au"
+    printf 'PK\003\004binary\377\000data' >"$root/files/archive.zip"
+    cat >"$root/gophermap" <<MAP
+iWelcome to the test server${tab}fake${tab}(NULL)${tab}0
+0About this server${tab}/about.txt${tab}127.0.0.1${tab}$port
+1Documents${tab}/docs${tab}127.0.0.1${tab}$port
+7Search the server${tab}/cgi-bin/search${tab}127.0.0.1${tab}$port
+2Phone book${tab}${tab}127.0.0.1${tab}$port
+hA page${tab}/files/page.html${tab}127.0.0.1${tab}$port
+IA picture${tab}/files/dot.gif${tab}127.0.0.1${tab}$port
+gA GIF${tab}/files/dot.gif${tab}127.0.0.1${tab}$port
+sA sound${tab}/files/tone.au${tab}127.0.0.1${tab}$port
+4A BinHex file${tab}/files/archive.hqx${tab}127.0.0.1${tab}$port
+6A uuencoded file${tab}/files/x.uue${tab}127.0.0.1${tab}$port
+5An archive${tab}/files/archive.zip${tab}127.0.0.1${tab}$port
+9A binary${tab}/files/archive.zip${tab}127.0.0.1${tab}$port
+8A terminal${tab}guest${tab}127.0.0.1${tab}23
+8Another terminal${tab}${tab}127.0.0.1${tab}23
+TA mainframe${tab}${tab}127.0.0.1${tab}23
+wA web page${tab}http://127.0.0.1/page.html${tab}127.0.0.1${tab}$port
+1Port zero${tab}/docs${tab}127.0.0.1${tab}0
+0Odd name${tab}/a b/caf${e}${tab}127.0.0.1${tab}$port
+3An error${tab}error${tab}error.host${tab}1
+A line without any tab
+MAP
+    cat >"$root/docs/gophermap" <<MAP
+0Inner text${tab}/docs/inner.txt${tab}127.0.0.1${tab}$port
+MAP
+    cat >"$root/cgi-bin/search" <<'SCRIPT'
+#!/bin/sh
+printf '0Found [%s]\t/about.txt\t127.0.0.1\t%s\r\n' "$QUERY_STRING" "$SERVER_PORT"
+printf '0Second hit\t/docs/inner.txt\t127.0.0.1\t%s\r\n' "$SERVER_PORT"
+SCRIPT
+    chmod -R a+rX,go-w "$root"
+    chmod 755 "$root/cgi-bin/search"
+}
+
+listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+case "$cmd" in
+start)
+    stop_server
+    mkdir -p "$dir"
+    for attempt in $(seq 20); do
+        port=$((20000 + (RANDOM * 7 + attempt * 139) % 40000))
+        listening "$port" && continue
+        write_root "$port"
+        server="$GOPHERNICUS -h 127.0.0.1 -p $port -r $dir/root -nr -ns -nv -nf -nh -nd -nu -l $dir/access.log"
+        "$SOCAT" "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" "EXEC:$server" \
+            </dev/null >"$dir/socat.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            listening "$port" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
+            echo "$pid" >"$dir/socat.pid"
+            printf 'gopher=%s\n' "$port" >"$dir/ports"
+            echo "gophernicus on 127.0.0.1:$port, in $dir"
+            exit 0
+        fi
+        kill "$pid" >/dev/null 2>&1 || true
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "gophernicus could not be started (see $dir/socat.log)" >&2
+    exit 1
+    ;;
+stop)
+    stop_server
+    ;;
+*)
+    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+esac

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The FTP server of the network tests: a real vsftpd on 127.0.0.1, with its
+# configuration, files and logs inside one directory of the build tree.
+#   vsftpd.sh start <dir>   write the files and the configuration, start
+#                           vsftpd on a free port, write it to <dir>/ports
+#   vsftpd.sh stop <dir>    stop it again
+# Anonymous logins read <dir>/anon; the test account that scripts/setup.sh
+# makes (no shell) gets <dir>/user as its home and a password made for this
+# run, which <dir>/ports names, and is locked again at the stop.  Nothing
+# can be written.  vsftpd logs every command (never a password) to
+# <dir>/vsftpd.log.
+set -euo pipefail
+# vsftpd outlives this script: it must not keep any pipe of the caller.
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+done
+cmd=${1:?start|stop}
+dir=$(realpath -m "${2:?directory}")
+VSFTPD=${VSFTPD:-/usr/sbin/vsftpd}
+TEST_USER=lumeret-ftp
+
+running() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
+}
+
+stop_server() {
+    if [ -f "$dir/vsftpd.pid" ]; then
+        pid=$(cat "$dir/vsftpd.pid")
+        kill "$pid" >/dev/null 2>&1 || true
+        for _ in $(seq 50); do
+            running "$pid" || break
+            sleep 0.1
+        done
+        kill -9 "$pid" >/dev/null 2>&1 || true
+        rm -f "$dir/vsftpd.pid"
+    fi
+    if [ -f "$dir/ports" ] && grep -q '^password=' "$dir/ports"; then
+        as_root usermod -p '!' "$TEST_USER" >/dev/null 2>&1 || true
+    fi
+    rm -f "$dir/ports"
+}
+
+write_files() {
+    rm -rf "$dir/anon" "$dir/user" "$dir/empty"
+    mkdir -p "$dir/anon/pub/sub" "$dir/anon/names" "$dir/user" "$dir/empty"
+    printf 'first line\r\nsecond line\r\n' >"$dir/anon/readme.txt"
+    printf 'no suffix\n' >"$dir/anon/README"
+    # Every byte value, line ends and 0xFF included, then more of them.
+    local bytes=""
+    for i in $(seq 0 255); do bytes+=$(printf '\\%03o' "$i"); done
+    for _ in $(seq 40); do printf "$bytes"; done >"$dir/anon/pub/data.bin"
+    : >"$dir/anon/pub/big.txt"
+    for i in $(seq 1 2000); do printf 'line %05d of the big file\r\n' "$i"; done >>"$dir/anon/pub/big.txt"
+    printf 'x' >"$dir/anon/pub/sub/inner.txt"
+    for name in b A a 'c d.txt' '<tag>&amp;' 'what?#x' '50%'; do
+        printf '%s\n' "$name" >"$dir/anon/names/$name"
+    done
+    printf 'for the test user only\n' >"$dir/user/private.txt"
+    chmod -R a+rX,go-w "$dir/anon" "$dir/user" "$dir/empty"
+}
+
+write_config() {
+    local port=$1
+    cat >"$dir/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+ftpd_banner=Lumeret test server
+anonymous_enable=YES
+anon_root=$dir/anon
+no_anon_password=YES
+anon_upload_enable=NO
+anon_mkdir_write_enable=NO
+anon_other_write_enable=NO
+write_enable=NO
+local_enable=YES
+chroot_local_user=YES
+pam_service_name=lumeret-tests-ftp
+userlist_enable=NO
+pasv_enable=YES
+pasv_min_port=$((port + 1))
+pasv_max_port=$((port + 20))
+port_enable=NO
+connect_from_port_20=NO
+secure_chroot_dir=$dir/empty
+dirmessage_enable=NO
+hide_ids=YES
+syslog_enable=NO
+xferlog_enable=YES
+xferlog_std_format=NO
+log_ftp_protocol=YES
+vsftpd_log_file=$dir/vsftpd.log
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+CONF
+}
+
+listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# A password for this run; empty when the test account cannot be used.
+user_password() {
+    id "$TEST_USER" >/dev/null 2>&1 || return 0
+    local password
+    password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+    if as_root usermod -d "$dir/user" "$TEST_USER" >/dev/null 2>&1 &&
+        printf '%s:%s\n' "$TEST_USER" "$password" | as_root chpasswd >/dev/null 2>&1; then
+        printf '%s' "$password"
+    fi
+}
+
+case "$cmd" in
+start)
+    stop_server
+    mkdir -p "$dir"
+    write_files
+    for attempt in $(seq 20); do
+        port=$((20000 + (RANDOM * 7 + attempt * 137) % 40000))
+        busy=0
+        for p in $(seq "$port" $((port + 20))); do
+            if listening "$p"; then busy=1; fi
+        done
+        [ $busy = 0 ] || continue
+        write_config "$port"
+        : >"$dir/vsftpd.log"
+        "$VSFTPD" "$dir/vsftpd.conf" </dev/null >"$dir/server.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            listening "$port" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
+            echo "$pid" >"$dir/vsftpd.pid"
+            password=$(user_password)
+            {
+                printf 'ftp=%s\n' "$port"
+                if [ -n "$password" ]; then
+                    printf 'user=%s\npassword=%s\n' "$TEST_USER" "$password"
+                fi
+            } >"$dir/ports"
+            echo "vsftpd on 127.0.0.1:$port, in $dir"
+            exit 0
+        fi
+        kill "$pid" >/dev/null 2>&1 || true
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "vsftpd could not be started (see $dir/server.log)" >&2
+    exit 1
+    ;;
+stop)
+    stop_server
+    ;;
+*)
+    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+esac
