@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "map_test_util.h"
 #include "mapeditor/image_loader.h"
 
 namespace {
@@ -22,15 +23,8 @@ std::string PicturePath(const std::string& name)
 
 std::vector<BYTE> ReadAll(const std::string& path)
 {
-    std::vector<BYTE> bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (f == NULL)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back((BYTE)c);
-    fclose(f);
-    return bytes;
+    std::string text = ReadWholeFile(path);
+    return std::vector<BYTE>(text.begin(), text.end());
 }
 
 // The largest difference of a colour component between the record and the
