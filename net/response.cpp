@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/error.h"
 #include "core/res.h"
+#include "core/url.h"
 #include "lumeret_ids.h"
 #include "net/converter.h"
 #include "net/netsock.h"
@@ -214,8 +215,14 @@ int NET_ReadBody_Async(WindowRecord *window, int state, void **params)
     int n = *block->result;
     if (n < 0)
         return EndBody(block, 0, 0);
-    if (n == 0)
+    if (n == 0) {
+        /* A body that ends before its announced length is no document. */
+        if (block->request->contentLength > 0 && block->received < block->request->contentLength) {
+            *block->result = -1;
+            return EndBody(block, 0, 0);
+        }
         return EndBody(block, 1, 0);
+    }
 
     RecvBuffer *buffer = block->buffer;
     int unread = (int)(buffer->end - buffer->read);
@@ -250,9 +257,11 @@ void NET_FormatSize(char *out, int size, long n)
 void NET_ShowTransferStatus(WindowRecord *window, Stream *stream, Request *request)
 {
     char text[1400];
-    const char *address = request->address && request->address->currentAddress
-                              ? request->address->currentAddress
-                              : "";
+    /* An address's password is never shown. */
+    char *shown = URL_HidePassword(request->address && request->address->currentAddress
+                                       ? request->address->currentAddress
+                                       : "");
+    const char *address = shown ? shown : "";
     long length = request->contentLength;
     if (length > 0) {
         char size[64];
@@ -261,6 +270,7 @@ void NET_ShowTransferStatus(WindowRecord *window, Stream *stream, Request *reque
     } else {
         ERR_FormatText(text, sizeof text, stream->cls->statusFormat, address, 0);
     }
+    free(shown);
     BUSY_SetMessage(window, -1, text);
     if (length > 0)
         BUSY_SetRange(window, 0, 100, (unsigned)length);

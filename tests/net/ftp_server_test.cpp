@@ -95,8 +95,8 @@ TEST_F(FtpServer, FilesArriveWholeAndTheConnectionServesTheNextLoad)
     };
     for (const Case &c : cases) {
         size_t before = LogMark();
-        EXPECT_EQ(load.Load(&window, Url(c.path)), LOAD_DONE) << c.path;
         std::string served = ServedFile(c.path + 1);
+        EXPECT_EQ(load.Load(&window, Url(c.path)), LOAD_DONE) << c.path;
         ASSERT_FALSE(served.empty());
         EXPECT_EQ(gStreamRecord.length, (int)served.size()) << c.path;
         EXPECT_TRUE(std::string(gStreamRecord.data, gStreamRecord.length) == served) << c.path;
@@ -111,14 +111,27 @@ TEST_F(FtpServer, FilesArriveWholeAndTheConnectionServesTheNextLoad)
     EXPECT_EQ(LogCount("CONNECT:", mark), 1);
     EXPECT_EQ(LogCount("\"USER anonymous\"", mark), 1);
     EXPECT_EQ(LogCount("\"PASV\"", mark), 4);
+
+    /* Everything a load and its kept connection hold is freed with them. */
+    ALLOC_Start();
+    EXPECT_EQ(load.Load(&window, Url("/readme.txt")), LOAD_DONE);
+    load.Drop();
+    WIN_CloseCachedConnection(&window.connection);
+    EXPECT_EQ(ALLOC_Live(), 0);
+    EXPECT_EQ(ALLOC_DoubleFrees(), 0);
+    ALLOC_Stop();
 }
 
 TEST_F(FtpServer, MissingFilesAndFailedLoginsFail)
 {
     size_t mark = LogMark();
+    ALLOC_Start();
     EXPECT_EQ(load.Load(&window, Url("/nothing.txt")), LOAD_FAILED);
     EXPECT_EQ(gStreamRecord.made, 0);
     EXPECT_EQ(window.connection.kind, CONN_NONE);
+    load.Drop();
+    EXPECT_EQ(ALLOC_Live(), 0);
+    ALLOC_Stop();
     EXPECT_EQ(LogCount("\"CWD /nothing.txt\"", mark), 1);   /* tried as a directory too */
 
     std::string user = TEST_ServerFact("vsftpd", "user");

@@ -26,6 +26,7 @@ static void CloseIfOpen(SOCKET &s)
 
 TestPeer::TestPeer()
 {
+    TEST_SocketsUp();
     listener = TEST_Listen("127.0.0.1", &port, 5, 0);
 }
 
@@ -237,7 +238,7 @@ std::string TEST_Texts(Document *d)
     for (int i = 0; d && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
         const DocElement *e = &d->elements[i];
         if (e->kind == ELEM_TEXT)
-            out += PoolText(d, e->textOffset, e->textLength) + "|";
+            out += PoolText(d, e->textOffset, e->textLength);
     }
     return out;
 }

@@ -77,7 +77,7 @@ int TEST_RunThreadsFor(DWORD ms);
 
 /* "text -> address" per link of the document, in order. */
 std::string TEST_Links(Document *document);
-/* The text of the document's runs, each element's text followed by "|". */
+/* The text of the document's runs, one after the other. */
 std::string TEST_Texts(Document *document);
 
 #endif

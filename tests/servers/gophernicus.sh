@@ -46,8 +46,9 @@ write_root() {
     printf 'inner text\n' >"$root/docs/inner.txt"
     printf '<html><head><title>Gopher page</title></head><body><p>hypertext</p></body></html>\n' >"$root/files/page.html"
     printf 'GIF89a\001\000\001\000\200\000\000\000\000\000\377\377\377!\371\004\001\000\000\000\000,\000\000\000\000\001\000\001\000\000\002\002D\001\000;' >"$root/files/dot.gif"
-    printf '(This file must be converted with BinHex 4.0)\n:abc:\n' >"$root/files/archive.hqx"
-    printf 'begin 644 x\n#86)C\n`\nend\n' >"$root/files/x.uue"
+    # Text the server would send with CR LF line ends is stored so.
+    printf '(This file must be converted with BinHex 4.0)\r\n:abc:\r\n' >"$root/files/archive.hqx"
+    printf 'begin 644 x\r\n#86)C\r\n`\r\nend\r\n' >"$root/files/x.uue"
     printf '.snd\000\000\000\030' >"$root/files/tone.au"
     printf 'PK\003\004binary\377\000data' >"$root/files/archive.zip"
     cat >"$root/gophermap" <<MAP
