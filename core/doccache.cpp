@@ -64,6 +64,20 @@ int DOCCACHE_Add(WindowRecord *window, const char *url, int isPost, const char *
     }
     char key[DOCCACHE_KEY_SIZE];
     DOCCACHE_MakeKey(key, url, isPost, postData);
+    /* A load under a key the cache already holds (the same address fetched
+     * again, or two addresses alike up to the key's length) replaces the
+     * older document: a shown one is thrown away when it is released, since
+     * the cache no longer holds it. */
+    uintptr_t data = 0;
+    int same = HLIST_Find(cache, key, 0, &data);
+    if (same >= 0 && (Document *)data != document) {
+        Document *old = (Document *)data;
+        HLIST_RemoveAt(cache, same);
+        if (old && old->shownBy == 0) {
+            DOC_Destroy(window, old);
+            free(old);
+        }
+    }
     return HLIST_Add(cache, key, 0, (uintptr_t)document);
 }
 

@@ -22,6 +22,8 @@ static volatile SharedInstanceData gSharedInstance __attribute__((section(".shar
 
 // The main frame's window class, which tells a live copy from a stale handle.
 static const char kMainFrameClass[] = "TessaryMainFrame";
+// Held by every running copy.
+static const char kInstanceMutexName[] = "TessaryRunningCopy";
 
 CTessaryApp* GetTessaryApp()
 {
@@ -247,20 +249,28 @@ BOOL CTessaryApp::InitInstance()
     }
 
     // 2. One copy at a time: a second start hands its file to the first.
+    // Every copy holds the named mutex while it runs; the system closes it
+    // for a copy that dies, so it tells a live copy (perhaps one still
+    // starting, before its frame is published) from a count that crashed
+    // copies left behind.
+    m_hInstanceMutex = ::CreateMutexA(NULL, FALSE, kInstanceMutexName);
+    BOOL anotherRuns = m_hInstanceMutex != NULL && ::GetLastError() == ERROR_ALREADY_EXISTS;
     m_bCounted = TRUE;
     LONG n = ::InterlockedIncrement((LONG*)&gSharedInstance.instanceCounter);
     if (n != 0) {
-        HWND hShared = gSharedInstance.mainWindow;
-        if (IsLiveMainFrame(hShared)) {
-            HandOffToRunningCopy();
-            return FALSE;
-        }
-        // No live copy has published its window.  When none runs at all
-        // (the counter and handle were left by copies that crashed), start
-        // the count again so that this copy saves the preferences on exit.
-        if (::FindWindowA(kMainFrameClass, NULL) == NULL) {
+        if (!anotherRuns) {
+            // Left by copies that crashed: count again from this copy, so
+            // that it saves the preferences on exit.
             ::InterlockedExchange((LONG*)&gSharedInstance.instanceCounter, 0);
             gSharedInstance.mainWindow = NULL;
+        } else {
+            // A copy still starting publishes its frame shortly.
+            for (int waited = 0; !IsLiveMainFrame(gSharedInstance.mainWindow) && waited < 10000; waited += 50)
+                ::Sleep(50);
+            if (IsLiveMainFrame(gSharedInstance.mainWindow)) {
+                HandOffToRunningCopy();
+                return FALSE;
+            }
         }
     }
 

@@ -106,6 +106,7 @@ protected:
     BOOL HandOffToRunningCopy();
     int LargestAreaCount() const;
     BOOL m_bCounted = FALSE;   // this copy is in the shared instance counter
+    HANDLE m_hInstanceMutex = NULL;   // held while this copy runs
 };
 
 CTessaryApp* GetTessaryApp();

@@ -101,6 +101,19 @@ void CTessaryDoc::SetTitle(LPCSTR)
     UpdateTitle();
 }
 
+// A map in the registry is named by its bare registry name, which is no
+// file name: it must not become a path in the current folder.
+void CTessaryDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
+{
+    CString bare;
+    if (m_bRegistry && !DecodeMapName(lpszPathName, &bare)) {
+        m_strPathName = lpszPathName;
+        SetTitle(lpszPathName);
+        return;
+    }
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
+}
+
 BOOL CTessaryDoc::DecodeMapName(LPCSTR lpszName, CString* pName)
 {
     CString name(lpszName);

@@ -43,6 +43,7 @@ public:
     virtual ~CTessaryDoc();
 
     virtual void SetTitle(LPCSTR lpszTitle) override;
+    virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     virtual BOOL OnNewDocument() override;
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName) override;

@@ -570,20 +570,28 @@ static void RunHelper(FileWriter *w)
         APP_RunProgramWith(w->row->helperCommand, args, 3);
 }
 
-static void TellViewer(FileWriter *w)
+char *FW_ViewerAddress(Request *request)
 {
-    Request *request = w->request;
-    const char *fragment = request->address ? request->address->requestedFragment : 0;
-    const char *address = CurrentAddress(request);
+    URLRecord *record = request ? request->address : 0;
+    const char *address = record && record->requestedAddress ? record->requestedAddress : "";
+    const char *fragment = record ? record->requestedFragment : 0;
     char *shown = (char *)malloc(strlen(address) + (fragment ? strlen(fragment) : 0) + 2);
-    if (!shown) {
-        ERR_Report(w->window, IDS_NO_MEMORY, 0, 0);
-        return;
-    }
+    if (!shown)
+        return 0;
     strcpy(shown, address);
     if (fragment) {
         strcat(shown, "#");
         strcat(shown, fragment);
+    }
+    return shown;
+}
+
+static void TellViewer(FileWriter *w)
+{
+    char *shown = FW_ViewerAddress(w->request);
+    if (!shown) {
+        ERR_Report(w->window, IDS_NO_MEMORY, 0, 0);
+        return;
     }
     DDE_SendViewDocFile(w->fileName ? w->fileName : "", shown, ATOM_Name(w->type),
                         w->window ? w->window->windowId : 0);

@@ -72,6 +72,11 @@ extern const StreamClass gFileWriterClass;
  * "tmp".  out holds FW_FILE_NAME_SIZE bytes. */
 void FW_MakeFileName(char *out, const char *address, Atom type);
 
+/* The address a DDE viewer is told its file came from: the one first asked
+ * for (not where redirects led), with its fragment.  Allocated; 0 when out
+ * of memory. */
+char *FW_ViewerAddress(Request *request);
+
 /* The converters (window, Request, parameter, input type, output, sink). */
 Stream *FW_CreateUnknown(WindowRecord *window, Request *request, void *parameter, Atom inputType,
                          Atom outputFormat, Stream *sink);

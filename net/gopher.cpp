@@ -69,14 +69,17 @@ void GOPHER_UnescapeSelector(char *target, const char *source)
 }
 
 /* Search words as a search form sends them: "+" for a blank, other bytes
- * escaped. */
-static void DecodeWords(char *target, const char *words)
+ * escaped.  They are decoded so that the server sees what the user typed
+ * ("C%2B%2B" searches for "C++"); a TAB among them would start another field
+ * of the request, so such words are refused (0). */
+static int DecodeWords(char *target, const char *words)
 {
     char *out = target;
     for (; *words; words++)
         *out++ = *words == '+' ? ' ' : *words;
     *out = 0;
     URL_Unescape(target);
+    return strchr(target, '\t') == 0;
 }
 
 char *GOPHER_SelectorLine(char type, const char *selector)
@@ -98,10 +101,16 @@ char *GOPHER_SelectorLine(char type, const char *selector)
         free(name);
         char *end = line + strlen(line);
         *end++ = '\t';
-        DecodeWords(end, query + 1);
+        if (!DecodeWords(end, query + 1)) {
+            free(line);
+            return 0;
+        }
     } else if (type == '2' && query) {
         strcpy(line, "query ");
-        DecodeWords(line + strlen(line), query + 1);
+        if (!DecodeWords(line + strlen(line), query + 1)) {
+            free(line);
+            return 0;
+        }
     } else {
         GOPHER_UnescapeSelector(line, selector);
     }

@@ -184,7 +184,11 @@ static Document *FindCached(WindowRecord *window, const char *address, int isPos
     uintptr_t data = 0;
     DOCCACHE_MakeKey(key, address, isPost, postData);
     *index = HLIST_Find(&window->docCache, key, 0, &data);
-    return *index >= 0 ? (Document *)data : 0;
+    Document *d = *index >= 0 ? (Document *)data : 0;
+    /* The key holds only the start of a very long address. */
+    if (d && d->url && address && strcmp(d->url, address) != 0)
+        return 0;
+    return d;
 }
 
 /* Throws a cached document away before it is fetched again. */
@@ -722,9 +726,11 @@ void ACC_ViewSource(WindowRecord *window)
     WindowRecord *shown = WIN_New(WINDOW_BROWSER);
     if (!shown || !FRAME_CreateDocumentWindow(shown) ||
         !ASYNC_StartThread(ACC_ViewSource_Async, job, shown)) {
+        /* What the new window said goes with it: say it here as well. */
         if (shown)
             FRAME_CloseRecord(shown);
         DropJob(job);
+        ReportFailed(window, d->url);
     }
 }
 

@@ -26,7 +26,9 @@ static Stream *Hand(Converter converter, WindowRecord *window, Request *request,
 }
 
 /* Whether the row's configured DDE service can take the data: it answers,
- * or its helper command (which starts it) could be run. */
+ * or its helper command (which starts it) could be run.  A service that
+ * answers is used even when the row has no command to start it: the viewer
+ * is running, and failing the load would refuse data it can take. */
 static int ServiceReady(MimeType *row)
 {
     const PresentServices *s = &gPresentServices;

@@ -211,3 +211,21 @@ void ERRWIN_FlushPending(WindowRecord *window)
     if (sPending.data && BUF_Length(&sPending) > 0)
         ERRWIN_Append(window, "");
 }
+
+void ERRWIN_Detach(WindowRecord *window)
+{
+    if (!window || !window->errorsWindow || !IsWindow(window->errorsWindow))
+        return;
+    ErrorsWindow *data = (ErrorsWindow *)GetWindowLongPtrA(window->errorsWindow, DWLP_USER);
+    if (data && data->window == window)
+        data->window = 0;
+    window->errorsWindow = 0;
+}
+
+WindowRecord *ERRWIN_Owner(HWND errorsWindow)
+{
+    if (!errorsWindow || !IsWindow(errorsWindow))
+        return 0;
+    ErrorsWindow *data = (ErrorsWindow *)GetWindowLongPtrA(errorsWindow, DWLP_USER);
+    return data ? data->window : 0;
+}

@@ -5,6 +5,8 @@
 #ifndef SHELL_ERRORWIN_H
 #define SHELL_ERRORWIN_H
 
+#include <windows.h>
+
 struct WindowRecord;
 
 /* Shows an error text in the window's Errors window (opened on demand);
@@ -24,5 +26,12 @@ void ERRWIN_Open(WindowRecord *window);
 /* The document window that errors without a window go to (its frame is
  * brought forward), or 0 when there is none. */
 WindowRecord *ERRWIN_FindTarget(void);
+
+/* Called before a window record is freed: its Errors window stays open to
+ * be read, but no longer refers to the record. */
+void ERRWIN_Detach(WindowRecord *window);
+
+/* The window record an Errors window belongs to, or 0. */
+WindowRecord *ERRWIN_Owner(HWND errorsWindow);
 
 #endif

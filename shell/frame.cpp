@@ -241,6 +241,9 @@ int Plan_close(WindowRecord *w)
         free(e);
     }
     free(w->pendingURL);
+    /* An Errors window of a window whose frame never came up is a window of
+     * its own, and outlives the record. */
+    ERRWIN_Detach(w);
     free(w);
     return 0;
 }

@@ -153,6 +153,29 @@ TEST_F(Records, ReleasingAnIncompleteDocumentDropsIt)
     EXPECT_EQ(0, IndexOf(w, done));
 }
 
+TEST_F(Records, ALoadUnderAKeyAlreadyCachedReplacesTheOlderDocument)
+{
+    WindowRecord *w = WIN_New(WINDOW_BROWSER);
+    Document *first = Doc(w, "http://a/same");
+    Document *second = Doc(w, "http://a/same");   // not shown: the first goes
+    EXPECT_EQ(1, HLIST_Count(&w->docCache));
+    EXPECT_EQ(0, IndexOf(w, second));
+    (void)first;
+
+    // Two addresses alike beyond the key's length meet the same key.
+    std::string longer(DOCCACHE_KEY_SIZE + 10, 'x');
+    std::string a = "http://a/" + longer + "1", b = "http://a/" + longer + "2";
+    Document *shown = Doc(w, a.c_str());
+    WIN_SetCurrentDoc(shown, w);
+    Document *next = Doc(w, b.c_str());
+    EXPECT_EQ(-1, IndexOf(w, shown));             // out of the cache, still shown
+    EXPECT_EQ(1, shown->shownBy);
+    EXPECT_EQ(1, IndexOf(w, next));
+    WIN_ReleaseCurrentDoc(shown, w);              // and freed on release
+    EXPECT_EQ(nullptr, w->currentDoc);
+    EXPECT_EQ(2, HLIST_Count(&w->docCache));
+}
+
 TEST_F(Records, VisitedLinks)
 {
     GH_Load();

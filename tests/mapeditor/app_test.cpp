@@ -179,6 +179,30 @@ TEST(EditorStart, ACrashedCopyDoesNotSwallowTheNextStart)
     EXPECT_TRUE(PreferencesSaved());
 }
 
+// A second start while the first has not yet made its frame waits for it
+// and hands its file over, instead of counting the copies again.
+TEST(EditorStart, ASecondStartRightAfterTheFirstHandsItsFileOver)
+{
+    std::string file = TempFile("early.map");
+    ASSERT_TRUE(WriteOpenableMap(file));
+    HANDLE first = StartEditor("");
+    ASSERT_NE(first, (HANDLE)NULL);
+    HANDLE second = StartEditor("\"" + file + "\"");
+    ASSERT_NE(second, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(second, 30000), WAIT_OBJECT_0);
+    CloseHandle(second);
+    HWND hMain = WaitForMainFrame();
+    ASSERT_NE(hMain, (HWND)NULL);
+    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / early.map") != NULL; }, 10000));
+
+    DeletePreferencesKey();
+    PostMessageA(hMain, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
+    CloseHandle(first);
+    EXPECT_TRUE(PreferencesSaved()) << "the first copy is the last and saves";
+    DeleteFileA(file.c_str());
+}
+
 namespace {
 
 int CountMdiChildren(HWND hMain)

@@ -273,6 +273,8 @@ TEST(TessaryDoc, RegistryMapsSaveAndOpen)
     ASSERT_EQ(back.m_nAreaCount, 1);
     EXPECT_STREQ(back.m_pAreas[0]->m_strComment, "note");
     EXPECT_STREQ(back.GetPathName(), "Doc Test Map");
+    back.SetPathName(back.m_strMapPath, FALSE);   // as every open does
+    EXPECT_STREQ(back.GetPathName(), "Doc Test Map");
     CMapStore::DeleteRegKey("Doc Test Map");
 }
 

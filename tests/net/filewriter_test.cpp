@@ -120,6 +120,16 @@ protected:
 };
 std::string Writers::dir;
 
+TEST_F(Writers, AViewerIsToldTheAddressFirstAskedFor)
+{
+    URLREC_Free(request->address);
+    request->address = URLREC_New("http://h/asked.gif#part");
+    ASSERT_EQ(0, URLREC_SetAddress(request->address, "http://other/moved.gif"));
+    char *shown = FW_ViewerAddress(request);
+    EXPECT_STREQ("http://h/asked.gif#part", shown);
+    free(shown);
+}
+
 TEST_F(Writers, TextArrivingAs7bitIsWrittenInTextModeUnlessSaved)
 {
     std::string target = dir + "text.txt";

@@ -226,6 +226,8 @@ TEST(GopherSelectors, TheLineSentForEachKindOfItem)
         {'0', "/x\ny", 0},
         {'7', "/s?a%0Ab", 0},
         {'2', "?a%0D", 0},
+        {'7', "/s?a%09b", 0},          // a TAB would add a field to the request
+        {'2', "?a%09b", 0},
     };
     for (const Case &c : cases) {
         char *line = GOPHER_SelectorLine(c.type, c.selector);

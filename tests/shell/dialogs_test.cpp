@@ -295,4 +295,35 @@ TEST_F(ShellWindows, SourceViewShowsTheSourceAsTextInANewWindow)
     TEST_RemoveTree(dir);
 }
 
+/* Refuses to make document views, as when the system is out of windows. */
+LRESULT CALLBACK RefuseViews(int code, WPARAM wParam, LPARAM lParam)
+{
+    char name[64] = "";
+    if (code == HCBT_CREATEWND) {
+        GetClassNameA((HWND)wParam, name, sizeof name);
+        size_t n = strlen(name);
+        if (n >= 5 && strcmp(name + n - 5, "_HTML") == 0)
+            return 1;
+    }
+    return CallNextHookEx(0, code, wParam, lParam);
+}
+
+TEST_F(ShellWindows, SourceViewWhoseWindowCannotBeMadeSaysSoInThePage)
+{
+    std::string dir = TEST_ScratchDir("lumeret-source2");
+    TEST_WriteFile(dir + "s.htm", "<P>text");
+    FRAME_OpenNewWindow(TEST_FileURL(dir + "s.htm").c_str(), 0, 0, 0, 0, 0, 0);
+    WindowRecord *page = gWindowList;
+    EXPECT_EQ(1, TEST_RunUntilIdle());
+    ASSERT_TRUE(page->currentDoc);
+    TEST_CloseErrors(page);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseViews, 0, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    ACC_ViewSource(page);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(page, gWindowList);   // the new window went again
+    EXPECT_NE(std::string::npos, TEST_ErrorsText(page).find("The attempt to load")) << TEST_ErrorsText(page);
+    TEST_RemoveTree(dir);
+}
+
 }  // namespace

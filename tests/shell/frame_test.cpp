@@ -9,6 +9,7 @@
 #include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
 #include "shell/hidden.h"
@@ -64,6 +65,23 @@ TEST_F(Frames, HomePageThatCannotLoadFallsBackToTheStartPage)
     EXPECT_EQ(0, result);      // the start page's load started
     ASSERT_TRUE(gWindowList);
     EXPECT_TRUE(IsWindow(gWindowList->frameWindow));   // the window stays open
+}
+
+TEST_F(Frames, ErrorsOfAWindowWhoseFrameNeverCameUpOutliveItsRecord)
+{
+    // The frame could not be made: the error went to an Errors window of
+    // its own, and the record is freed while that window stays open.
+    WindowRecord *w = WIN_New(WINDOW_BROWSER);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(1, ERRWIN_Append(w, "Cannot create window"));
+    HWND errors = w->errorsWindow;
+    ASSERT_TRUE(IsWindow(errors));
+    EXPECT_EQ(w, ERRWIN_Owner(errors));
+    FRAME_CloseRecord(w);
+    ASSERT_TRUE(IsWindow(errors));
+    EXPECT_EQ(nullptr, ERRWIN_Owner(errors));
+    SendMessageA(errors, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(errors));
 }
 
 TEST_F(Frames, ClickOnAFrameDisabledByADialogBringsTheDialogForward)

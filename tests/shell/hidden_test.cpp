@@ -10,7 +10,10 @@
 #include "core/async.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
+#include "core/prefs.h"
 #include "core/window.h"
+#include "media/imagecache.h"
+#include "media/imgdisplay.h"
 #include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/hidden.h"
@@ -129,6 +132,32 @@ TEST_F(Hidden, DdeWaitTimerEndsTheThreadsOfItsTransaction)
     gWindowList = record->next;
     HLIST_Clear(&record->docCache);
     free(record);
+}
+
+TEST_F(Hidden, ColourChangeGivesTransparentPixelsTheNewBackground)
+{
+    if (gApp.screenDepth == 8)
+        GTEST_SKIP() << "palette screens change the palette's user colours instead";
+    IMG_InitCache();
+    ImageInfo *r = IMG_GetImage("http://h/t.gif", 0, 0, NULL, -1);
+    ASSERT_TRUE(r);
+    r->width = r->height = 2;
+    r->bits = (uint8_t *)calloc(8, 1);
+    LOGPALETTE *colors = (LOGPALETTE *)calloc(1, sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+    colors->palVersion = 0x300;
+    colors->palNumEntries = 4;
+    r->palette = CreatePalette(colors);
+    free(colors);
+    r->transparent = 1;
+    ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, r));
+    COLORREF old = gPrefs.Background_Color;
+    gPrefs.Background_Color = RGB(12, 34, 56);
+    SendMessageA(gHiddenWindow, WM_SYSCOLORCHANGE, 0, 0);
+    ASSERT_TRUE(r->header);
+    EXPECT_EQ(12, r->header->bmiColors[1].rgbRed);
+    EXPECT_EQ(56, r->header->bmiColors[1].rgbBlue);
+    gPrefs.Background_Color = old;
+    IMG_FreeAll();
 }
 
 TEST(WindowList, TileCells)
