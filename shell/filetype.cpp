@@ -142,7 +142,7 @@ static INT_PTR CALLBACK FileTypeProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_FT_MIME_TYPE:
-            if (HIWORD(wParam) == EN_CHANGE)
+            if (HIWORD(wParam) == EN_CHANGE && sIsNew)
                 EnableWindow(GetDlgItem(dialog, IDOK),
                              GetWindowTextLengthA(GetDlgItem(dialog, IDC_FT_MIME_TYPE)) > 0);
             return TRUE;

@@ -186,6 +186,7 @@ TEST_F(Helpers, AddEditAndDeleteATypeThroughConfigureFileType)
     EXPECT_EQ("application/x-sheet", ControlText(edit, IDC_FT_TYPE_NAME));
     EXPECT_EQ(".sht .sheet ", ControlText(edit, IDC_FT_SUFFIXES));
     EXPECT_TRUE(Checked(edit, IDC_FT_TEXT));
+    EXPECT_TRUE(Enabled(edit, IDOK));
     SetDlgItemTextA(edit, IDC_FT_SUFFIXES, ".changed");
     PressButton(edit, IDCANCEL);
     EXPECT_STREQ(".sht .sheet ", row->suffixes);
@@ -327,6 +328,7 @@ TEST(UnhandledConfigure, NewHelperOpensThisLoadAndTheNextOfTheType)
     ASSERT_TRUE(edit);
     EXPECT_FALSE(IsWindowEnabled(unhandled));
     EXPECT_EQ("application/x-ity", ControlText(edit, IDC_FT_TYPE_NAME));
+    EXPECT_TRUE(Enabled(edit, IDOK));
     std::string command = "cmd.exe /c echo %s>\"" + out + "\"";
     SetDlgItemTextA(edit, IDC_FT_HELPER, command.c_str());
     PressButton(edit, IDOK);
