@@ -18,6 +18,7 @@
 #include "core/prefs.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "net/dcache.h"
 #include "net/load_fixture.h"
 #include "net/proxy.h"
 #include "net/request.h"
@@ -230,6 +231,15 @@ TEST_F(PrefDialog, OkStoresEveryPageWritesTheIniAndTheProgramUsesIt)
     EXPECT_EQ(PROXY_NONE, ACC_ProxyKindForURL("http://local.example/"));
     EXPECT_EQ(PROXY_FTP, ACC_ProxyKindForURL("ftp://files.example/"));
     EXPECT_STREQ(face.c_str(), FONT_GetDefault(0)->logFont.lfFaceName);
+    std::string cacheDir = TEST_ScratchDir("lumeret-prefcache");
+    strcpy(gPrefs.DiskCache_Directory, cacheDir.c_str());
+    gPrefs.Enable_Disk_Cache = 1;
+    DCACHE_Restart();   // empty: the limit alone decides
+    EXPECT_EQ(1, DCACHE_MakeRoom(2048 * 1024));
+    EXPECT_EQ(0, DCACHE_MakeRoom(2048 * 1024 + 1));
+    gPrefs.Enable_Disk_Cache = 0;
+    DCACHE_Restart();
+    TEST_RemoveTree(cacheDir);
 }
 
 TEST_F(PrefDialog, CancelAfterChangingEveryPageChangesNothingAndWritesNothing)
@@ -400,13 +410,28 @@ TEST_F(PrefDialog, LinkColorPickerAnswersOnlyItsOwnSwatch)
     EXPECT_EQ(RGB(255, 255, 0), PREF_GetBackgroundColor());
 }
 
-TEST_F(PrefDialog, FlushCacheShowsTheNewSizeInKilobytes)
+TEST_F(PrefDialog, FlushCacheEmptiesTheCacheAndShowsTheNewSizeInKilobytes)
 {
+    std::string cacheDir = TEST_ScratchDir("lumeret-flush");
+    strcpy(gPrefs.DiskCache_Directory, cacheDir.c_str());
+    gPrefs.Enable_Disk_Cache = 1;
+    DCACHE_Restart();
+    CacheEntry *entry = DCACHE_NewEntry("http://h.example/a.htm", ATOM_For("text/html"), 5000);
+    ASSERT_TRUE(entry);
+    std::string file = entry->file;
+    TEST_WriteFile(file, std::string(5000, 'x'));
+    DCACHE_CommitEntry(entry, "http://h.example/a.htm");
+
     HWND dialog = Open();
     HWND cache = Page(PREF_PAGE_CACHE);
+    EXPECT_EQ("4", ControlText(cache, IDC_CACHE_CURRENT));   // 5000 bytes, whole kilobytes
     PressButton(cache, IDC_CACHE_FLUSH);
     EXPECT_EQ("0", ControlText(cache, IDC_CACHE_CURRENT));
+    EXPECT_FALSE(TEST_FileExists(file));
     PressButton(dialog, IDCANCEL);
+    gPrefs.Enable_Disk_Cache = 0;
+    DCACHE_Restart();
+    TEST_RemoveTree(cacheDir);
 }
 
 TEST_F(PrefDialog, HeldLockBeepsAndOpensNothing)
