@@ -53,7 +53,7 @@ void MIME_InitDefaults(void)
 
 /* A type text that can stand as a MIME type and as an INI key (the slash
  * also keeps it apart from the TYPE%d keys of the viewer table). */
-static int isTypeText(const char *type)
+int MIME_IsTypeText(const char *type)
 {
     const unsigned char *p;
     if (!type || !strchr(type, '/'))
@@ -76,7 +76,7 @@ MimeType *MIME_SetType(const char *type, const char *description, const char *su
     uintptr_t data = 0;
     MimeType *row;
 
-    if (!isTypeText(type))
+    if (!MIME_IsTypeText(type))
         return 0;
     if (!gPrefs.mimeTypes && !(gPrefs.mimeTypes = HLIST_New()))
         return 0;

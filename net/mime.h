@@ -46,6 +46,9 @@ struct MimeType {
     int madeByRegistration;    /* the row was made by a DDE viewer registration */
 };
 
+/* 1 when the text can stand as a type of the table (see above). */
+int MIME_IsTypeText(const char *type);
+
 /* Makes the table with its built-in rows (before the INI file is read). */
 void MIME_InitDefaults(void);
 

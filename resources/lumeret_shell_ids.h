@@ -228,6 +228,9 @@
 #define IDS_SELECT_DIRECTORY_TITLE 73     /* "Select Directory" */
 #define IDS_BAD_NUMBER 20132
 #define IDS_BAD_PORT 20133
+#define IDS_BAD_DIRECTORY 20190
+#define IDS_BAD_HOST 20191
+#define IDS_BAD_MIME_TYPE 20192
 
 /* Helpers and Configure File Type. */
 #define IDD_HELPERS 1264
