@@ -304,6 +304,5 @@
 #define IDS_GLOBHIST_FILE_HEADING 20024
 #define IDS_HOTLIST_FILE_TITLE 20025
 #define IDS_HOTLIST_FILE_HEADING 20026
-#define IDS_LIST_NOT_WRITTEN 20460        /* "The list could not be written to '%s'." */
 
 #endif

@@ -8,7 +8,7 @@
 #include "core/async.h"
 #include "core/error.h"
 #include "core/strutil.h"
-#include "lumeret_shell_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/atom.h"
 #include "net/file.h"
 #include "net/protocol.h"
@@ -54,7 +54,7 @@ void HFILE_PutEscaped(HotlistFile *out, const char *text)
 
 void HFILE_ReportFailure(const char *path)
 {
-    ERR_Report(0, IDS_LIST_NOT_WRITTEN, path ? path : "", 0);
+    ERR_Report(0, IDS_CANNOT_SAVE, path ? path : "", 0);
 }
 
 /* The load thread's block. */

@@ -99,6 +99,12 @@ static HashList *ListOf(int kind)
     return kind == HOTWIN_HISTORY ? &gGlobalHistory : HOT_GetCurrentFolder();
 }
 
+/* A folder of the hotlist (a history entry's data word is its time). */
+static int IsFolder(const HotlistWindowData *d, const char *key, uintptr_t data)
+{
+    return d->kind == HOTWIN_HOTLIST && HOT_IsFolderEntry(key, data);
+}
+
 static void FreeLineKeys(HWND list)
 {
     int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
@@ -110,10 +116,10 @@ static void FreeLineKeys(HWND list)
     }
 }
 
-static void AddLine(HWND list, const char *key, const char *value, uintptr_t data)
+static void AddLine(HWND list, const char *key, const char *value, int folder)
 {
     char text[HOTWIN_TITLE_SIZE + 8];
-    if (HOT_IsFolderEntry(key, data))
+    if (folder)
         snprintf(text, sizeof text, "[%.*s]", HOTWIN_TITLE_SIZE, key);
     else
         STR_CopyN(text, value && *value ? value : key, (int)sizeof text - 1);
@@ -146,7 +152,7 @@ static void ShowSelectedURL(HotlistWindowData *d)
     uintptr_t data = 0;
     int index = SelectedEntry(d, &key, 0, &data);
     const char *shown = "";
-    if (index >= 0 && !HOT_IsFolderEntry(key, data))
+    if (index >= 0 && !IsFolder(d, key, data))
         shown = STR_ShortenURL(key);
     SetWindowTextA(d->urlText, shown);
 }
@@ -157,7 +163,7 @@ static void EnableForSelection(HotlistWindowData *d)
     const char *key = 0;
     uintptr_t data = 0;
     int selected = SelectedEntry(d, &key, 0, &data) >= 0;
-    int folder = selected && HOT_IsFolderEntry(key, data);
+    int folder = selected && IsFolder(d, key, data);
     EnableWindow(d->gotoButton, selected && !folder);
     EnableWindow(d->deleteButton, selected);
     EnableWindow(d->editButton, d->kind == HOTWIN_HOTLIST && selected && !folder);
@@ -181,7 +187,7 @@ static void FillList(HotlistWindowData *d)
             continue;
         if (d->kind == HOTWIN_HOTLIST && data != 0 && !HOT_IsFolderEntry(key, data))
             continue;   /* the "PARENT" entry of a folder below the top */
-        AddLine(d->list, key, value, data);
+        AddLine(d->list, key, value, IsFolder(d, key, data));
     }
     int lines = (int)SendMessageA(d->list, LB_GETCOUNT, 0, 0);
     if (lines > 0) {
@@ -259,7 +265,7 @@ static void GoTo(HWND dialog, HotlistWindowData *d)
         HOT_Save();
     const char *key = 0;
     uintptr_t data = 0;
-    if (SelectedEntry(d, &key, 0, &data) < 0 || HOT_IsFolderEntry(key, data))
+    if (SelectedEntry(d, &key, 0, &data) < 0 || IsFolder(d, key, data))
         return;
     char *url = STR_Dup(key);
     if (url)
@@ -279,7 +285,7 @@ static void Delete(HotlistWindowData *d)
         return;
     if (d->kind == HOTWIN_HOTLIST) {
         /* The folder the load is filling cannot go before the load ends. */
-        if (HOT_IsFolderEntry(key, data) && HOT_IsLoading()) {
+        if (IsFolder(d, key, data) && HOT_IsLoading()) {
             MessageBeep(MB_ICONHAND);
             return;
         }
@@ -297,7 +303,7 @@ static void Edit(HWND dialog, HotlistWindowData *d)
     const char *key = 0, *value = 0;
     uintptr_t data = 0;
     if (d->kind != HOTWIN_HOTLIST || SelectedEntry(d, &key, &value, &data) < 0 ||
-        HOT_IsFolderEntry(key, data))
+        IsFolder(d, key, data))
         return;
     char title[HOTWIN_TITLE_SIZE];
     STR_CopyN(d->editKey, key, HOTWIN_URL_SIZE);

@@ -20,7 +20,7 @@
 #include "core/strutil.h"
 #include "document/element.h"
 #include "document/textpool.h"
-#include "lumeret_shell_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/load_fixture.h"
 #include "shell/globhist.h"
 #include "shell/hotlist.h"
@@ -276,7 +276,7 @@ TEST_F(Lists, ASaveThatFailsLeavesTheOldFile)
     EXPECT_EQ(before, TEST_ReadFile(hotlistPath));
     auto reports = gRecorder.Of("report");
     ASSERT_EQ(1u, reports.size());
-    EXPECT_EQ(IDS_LIST_NOT_WRITTEN, reports[0].a);
+    EXPECT_EQ(IDS_CANNOT_SAVE, reports[0].a);
     EXPECT_EQ(hotlistPath, reports[0].url);
     EXPECT_EQ(-1, GH_WriteFile(hotlistPath.c_str(), -1));
     EXPECT_EQ(before, TEST_ReadFile(hotlistPath));
