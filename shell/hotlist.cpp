@@ -231,6 +231,8 @@ static int CompleteAddress(HotlistParser *p)
     while (IsBlank((unsigned char)*start))
         start++;
     STR_Trim(start);
+    if (!*start)
+        return 0;
     char *absolute = URL_Parse(start, p->baseURL, URLPART_ALL);
     if (!absolute)
         return 0;
@@ -284,10 +286,9 @@ static int HotStartElement(void *object, int element, const int *present,
     case HTML_A: {
         Flush(p);
         const char *href = Attribute(present, values, HTML_A_HREF);
-        if (href) {
-            STR_CopyN(p->url, href, HOT_URL_MAX);
-            URL_Simplify(p->url);
-        }
+        /* An anchor without an address (a NAME) is no item. */
+        STR_CopyN(p->url, href ? href : "", HOT_URL_MAX);
+        URL_Simplify(p->url);
         p->title[0] = 0;
         p->titleLength = 0;
         p->inAnchor = 1;
