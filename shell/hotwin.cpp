@@ -436,9 +436,9 @@ static BOOL InitWindow(HWND dialog, int kind)
     d->gotoButton = GetDlgItem(dialog, IDC_HOTLIST_GOTO);
     d->urlText = GetDlgItem(dialog, IDC_HOTLIST_URL);
     d->closeButton = GetDlgItem(dialog, IDCANCEL);
-    sSelection[kind] = 0;
-    FillList(d);
+    FillList(d);   /* on the line selected when the window was last open */
     SetWindowTextA(dialog, kind == HOTWIN_HISTORY ? "History" : "Hotlist");
+    sSelection[kind] = 0;
     if (kind == HOTWIN_HISTORY) {
         RECT editPlace = ControlRect(dialog, d->editButton);
         RECT exportPlace = ControlRect(dialog, d->exportButton);

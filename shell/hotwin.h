@@ -12,6 +12,10 @@
 
 enum { HOTWIN_HOTLIST = 0, HOTWIN_HISTORY = 1 };
 
+/* The open windows; 0 when closed. */
+extern HWND gHotlistWindow;
+extern HWND gHistoryWindow;
+
 /* Opens the window of that kind, or brings the open one forward (a
  * disabled one brings forward the window that keeps it disabled). */
 void HOTWIN_Open(int kind);
