@@ -1,8 +1,9 @@
-/* Writing the hotlist and history files: a save goes to a temporary file
- * beside the old one, which is replaced only once the new file is complete,
- * so that a failed save (full disk, no access) never loses the old file.
+/* The hotlist and history files.  A save goes to a temporary file beside
+ * the old one, which is replaced only once the new file is complete, so
+ * that a failed save (full disk, no access) never loses the old file.
  * Texts from pages are escaped, so that a title or an address can never add
- * markup or entries to the file. */
+ * markup or entries to the file.  At start-up each file is read through
+ * its converter in a windowless thread. */
 #ifndef SHELL_HOTLIST_FILE_H
 #define SHELL_HOTLIST_FILE_H
 
