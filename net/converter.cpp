@@ -12,6 +12,8 @@
 #include "net/filewriter.h"
 #include "net/present.h"
 #include "net/request.h"
+#include "shell/globhist.h"
+#include "shell/hotlist.h"
 
 List *gGlobalConversions;
 
@@ -36,8 +38,8 @@ static const StandardConversion kStandardConversions[] = {
     {"image/jpeg", "www/present", MIME_Present, 1.0f},
     {"audio/basic", "www/present", MIME_Present, 1.0f},
     {"audio/x-aiff", "www/present", MIME_Present, 1.0f},
-    {"text/html", "www/hotlist", 0 /* hotlist reader */, 1.0f},
-    {"text/html", "www/global_history", 0 /* global-history reader */, 1.0f},
+    {"text/html", "www/hotlist", HOT_NewHTMLToHotList, 1.0f},
+    {"text/html", "www/global_history", GH_NewHTMLToGlobalHistory, 1.0f},
     {"text/html", "www/map", MAP_NewHTMLToMap, 1.0f},
     {"*/*", "www/present", MIME_Present, 0.3f},
     {"*/*", "www/unknown", FW_CreateUnknown, 0.3f},

@@ -288,4 +288,24 @@
 #define IDC_ERRORS_TEXT 1345
 #define IDS_ERRORS_BOX_CAPTION 74
 
+/* The Hotlist and History windows, Edit Hotlist Entry and the list files. */
+#define IDD_HOTLIST 656
+#define IDC_HOTLIST_LIST 657
+#define IDC_HOTLIST_URL 659
+#define IDC_HOTLIST_DELETE 660
+#define IDC_HOTLIST_EDIT 661
+#define IDC_HOTLIST_EXPORT 662
+#define IDC_HOTLIST_GOTO 663
+#define IDD_EDIT_HOTLIST_ENTRY 1120
+#define IDC_EDIT_ENTRY_TITLE_LABEL 103
+#define IDC_EDIT_ENTRY_URL_LABEL 104
+#define IDC_EDIT_ENTRY_TITLE 1121
+#define IDC_EDIT_ENTRY_URL 1122
+#define IDS_EXPORT_HISTORY 75             /* "Export History" */
+#define IDS_EXPORT_HOTLIST 76             /* "Export Hotlist" */
+#define IDS_GLOBHIST_FILE_TITLE 20023
+#define IDS_GLOBHIST_FILE_HEADING 20024
+#define IDS_HOTLIST_FILE_TITLE 20025
+#define IDS_HOTLIST_FILE_HEADING 20026
+
 #endif

@@ -31,6 +31,7 @@
 #include "shell/errorwin.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
+#include "shell/hotwin.h"
 #include "shell/messages.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
@@ -264,6 +265,10 @@ int FRAME_ExitApplication(void)
         PREF_SaveWindowGeometry(keep);
     while (gWindowList)
         Plan_close(gWindowList);
+    if (HOTWIN_GetHotlistWindow())
+        SendMessageA(HOTWIN_GetHotlistWindow(), WM_CLOSE, 0, 0);
+    if (HOTWIN_GetHistoryWindow())
+        SendMessageA(HOTWIN_GetHistoryWindow(), WM_CLOSE, 0, 0);
     GH_Save();
     /* the last frame's destruction ends the loop; with only windowless jobs
      * left there was no frame, and the program must end all the same */

@@ -12,6 +12,7 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "shell/hotwin.h"
 #include "shell/statusbar.h"
 #include "shell/messages.h"
 #include "shell/view.h"
@@ -280,9 +281,17 @@ static int BringOwnedForward(HWND owner)
 
 int GWC_ActivateEnabledWindow(HWND window)
 {
-    /* The hotlist and history windows would be tried next; until they
-     * exist, a window that owns nothing enabled brings nothing forward. */
-    return BringOwnedForward(window);
+    /* Nothing found below the window: what the hotlist or the history
+     * window keeps disabled comes next. */
+    if (BringOwnedForward(window))
+        return 1;
+    HWND hotlist = HOTWIN_GetHotlistWindow();
+    if (hotlist && hotlist != window && BringOwnedForward(hotlist))
+        return 1;
+    HWND history = HOTWIN_GetHistoryWindow();
+    if (history && history != window && BringOwnedForward(history))
+        return 1;
+    return 0;
 }
 
 void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam)

@@ -10,6 +10,7 @@
 #include "core/window.h"
 #include "core/wintitle.h"
 #include "shell/gwc.h"
+#include "shell/hotwin.h"
 
 int WMENU_EnableAllWindows(int enable, int withLock)
 {
@@ -20,6 +21,7 @@ int WMENU_EnableAllWindows(int enable, int withLock)
     for (WindowRecord *w = gWindowList; w; w = w->next)
         if (w->frameWindow)
             EnableWindow(w->frameWindow, enable ? TRUE : FALSE);
+    HOTWIN_EnableAll(enable);
     if (gApp.hiddenWindow)
         EnableWindow(gApp.hiddenWindow, enable ? TRUE : FALSE);
     if (withLock && enable)

@@ -89,8 +89,11 @@ TEST(StartupOrder, ChainsWindowLoopAndShutdownRunInOrder)
     EXPECT_TRUE(gWindowList->statusWindow && gWindowList->viewWindow &&
                 gWindowList->toolbarWindow);
 
-    // its load is ended first: a window closing while work runs asks first
+    // its load is ended first, and the reading of the history and hotlist
+    // files runs to its end: a window closing while work runs asks first
     ASYNC_EndWindowThreads(gWindowList);
+    for (int i = 0; i < 10000 && ASYNC_AnyThreads(); i++)
+        ASYNC_RunSlice();
     PostMessageA(gWindowList->frameWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, APP_MessageLoop());
     EXPECT_EQ(nullptr, gWindowList);

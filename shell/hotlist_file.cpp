@@ -1,0 +1,157 @@
+/* Safe writing of the hotlist and history files (see hotlist_file.h). */
+#include "shell/hotlist_file.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "core/async.h"
+#include "core/error.h"
+#include "core/strutil.h"
+#include "lumeret_net_ids.h"
+#include "net/atom.h"
+#include "net/file.h"
+#include "net/protocol.h"
+#include "net/request.h"
+
+int HFILE_Begin(HotlistFile *out, const char *path)
+{
+    memset(out, 0, sizeof *out);
+    if (!path || !*path || strlen(path) >= sizeof out->path)
+        return -1;
+    STR_CopyN(out->path, path, (int)sizeof out->path - 1);
+    snprintf(out->tempPath, sizeof out->tempPath, "%s.tmp", path);
+    out->file = fopen(out->tempPath, "w");
+    return out->file ? 0 : -1;
+}
+
+int HFILE_Commit(HotlistFile *out)
+{
+    if (!out->file)
+        return -1;
+    int failed = fflush(out->file) != 0 || ferror(out->file);
+    failed |= fclose(out->file) != 0;
+    out->file = 0;
+    if (!failed &&
+        MoveFileExA(out->tempPath, out->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    DeleteFileA(out->tempPath);
+    return -1;
+}
+
+void HFILE_PutEscaped(HotlistFile *out, const char *text)
+{
+    for (; text && *text; text++) {
+        switch (*text) {
+        case '&': fputs("&amp;", out->file); break;
+        case '<': fputs("&lt;", out->file); break;
+        case '>': fputs("&gt;", out->file); break;
+        case '"': fputs("&quot;", out->file); break;
+        default: fputc(*text, out->file); break;
+        }
+    }
+}
+
+void HFILE_ReportFailure(const char *path)
+{
+    ERR_Report(0, IDS_CANNOT_SAVE, path ? path : "", 0);
+}
+
+/* The load thread's block. */
+struct HotlistLoad {
+    const HotlistLoadKind *kind;
+    URLRecord *address;
+    Request *request;
+    int result;
+};
+
+static void EndLoad(HotlistLoad *load, int loaded)
+{
+    if (load->request) {
+        load->request->address = 0;
+        REQ_Free(load->request);
+        load->request = 0;
+    }
+    URLREC_Free(load->address);
+    load->address = 0;
+    if (load->kind) {
+        const HotlistLoadKind *kind = load->kind;
+        load->kind = 0;
+        *kind->loading = 0;
+        *kind->thread = 0;
+        if (kind->done)
+            kind->done(loaded);
+    }
+}
+
+int HFILE_StartLoad(const char *path, const HotlistLoadKind *kind,
+                    int (*step)(WindowRecord *, int, void **))
+{
+    char converted[1028];
+    char address[1100];
+    if (!path || !kind)
+        return -1;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    STR_CopyN(converted, path, (int)sizeof converted - 1);
+    if (FILE_LocalPathToURL(converted, (int)sizeof converted) < 0)
+        return -1;
+    snprintf(address, sizeof address, "file:///%s", converted);
+    HotlistLoad *load = (HotlistLoad *)calloc(1, sizeof(HotlistLoad));
+    if (!load)
+        return -1;
+    load->address = URLREC_New(address);
+    load->request = load->address ? REQ_NewForFormat(ATOM_For(kind->outputFormat)) : 0;
+    if (!load->request) {
+        URLREC_Free(load->address);
+        free(load);
+        return -1;
+    }
+    load->request->address = load->address;
+    load->request->flags |= REQ_FLAG_QUIET;
+    load->kind = kind;
+    /* No save may replace the file by a list that is still being read. */
+    *kind->loading = 1;
+    *kind->thread = ASYNC_StartThread(step, load, 0);
+    if (!*kind->thread) {
+        *kind->loading = 0;
+        load->kind = 0;
+        EndLoad(load, 0);
+        free(load);
+        return -1;
+    }
+    return 0;
+}
+
+int HFILE_LoadStep(WindowRecord *window, int state, void **params)
+{
+    HotlistLoad *load = (HotlistLoad *)*params;
+    if (!load)
+        return ASYNC_DONE;
+    if (state == ASYNC_INIT) {
+        ProtocolParams *call = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
+        if (!call) {
+            EndLoad(load, 0);
+            return ASYNC_DONE;
+        }
+        load->result = 0;
+        call->request = load->request;
+        call->result = &load->result;
+        ASYNC_DoCall(ACC_LoadRequest_Async, call);
+        return 1;
+    }
+    (void)window;
+    EndLoad(load, state == 1 && load->result > 0);
+    return ASYNC_DONE;
+}
+
+void HFILE_StopLoad(const HotlistLoadKind *kind)
+{
+    if (kind && *kind->thread && ASYNC_ThreadExists(*kind->thread))
+        ASYNC_EndThread(*kind->thread);
+    if (kind) {
+        *kind->thread = 0;
+        *kind->loading = 0;
+    }
+}
