@@ -364,10 +364,13 @@ void FORM_BeginSelect(DocBuilder *b, const char *name, int multiple, const char 
                                      WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST);
         else
             window = FORM_MakeWindow(b, index, "LISTBOX", "",
-                                     WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
+                                     WS_CHILD | WS_BORDER | WS_VSCROLL |
                                          (kind == ELEM_SELECT_MULTI ? LBS_EXTENDEDSEL : 0));
+        /* rows whole rows inside the border: a list trims itself to whole
+         * rows, and would show one row less without it */
         if (window && kind != ELEM_SELECT_COMBO)
-            FORM_Resize(window, 0, FORM_Metrics(window).height * rows);
+            FORM_Resize(window, 0,
+                        FORM_Metrics(window).height * rows + 2 * GetSystemMetrics(SM_CYBORDER));
     }
     b->inSelect = 1;
     b->selectElement = index;
