@@ -22,7 +22,9 @@
 #include "core/window.h"
 #include "document/element.h"
 #include "document/forms.h"
+#include "document/painter.h"
 #include "document/textpool.h"
+#include "lumeret_shell_ids.h"
 #include "net/load_fixture.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
@@ -158,8 +160,11 @@ protected:
 
     static void SetUpTestSuite()
     {
+        TEST_LoadSettings();
         TEST_StartShell();
         dir = TEST_ScratchDir("lumeret-forms");
+        // the picture of the image inputs, for the pages read from files
+        TEST_WriteFile(dir + "btn.gif", TEST_ReadFile(ServerDir() + "www/btn.gif"));
     }
     static void TearDownTestSuite()
     {
@@ -180,6 +185,7 @@ protected:
         ASSERT_TRUE(w && w->frameWindow);
         ASSERT_EQ(1, TEST_RunUntilIdle());
         ASSERT_TRUE(w->currentDoc);
+        ASSERT_EQ("", TEST_ErrorsText(w));
         SetForegroundWindow(w->frameWindow);
         UpdateWindow(w->frameWindow);
         Pump();
@@ -225,11 +231,18 @@ protected:
                 return i;
         return -1;
     }
+    // The frame in front and the field focused, once the activation that
+    // the display may still deliver has passed.
     void FocusField(HWND h)
     {
-        SetForegroundWindow(w->frameWindow);
-        SetFocus(h);
-        Pump();
+        for (int tries = 0; tries < 40 && (GetFocus() != h || GetForegroundWindow() != w->frameWindow);
+             tries++) {
+            SetForegroundWindow(w->frameWindow);
+            Pump(10);
+            SetFocus(h);
+            Pump(25);
+        }
+        ASSERT_EQ(h, GetFocus());
     }
 };
 std::string Forms::dir;
@@ -359,6 +372,37 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     EXPECT_EQ(h + 26, Size(big).cy);
 }
 
+// A form of thousands of fields: the first thousand get windows, the rest
+// are kept with their values but not shown, and the page stays usable.
+TEST_F(Forms, AFormOfThousandsOfFieldsStaysWithinItsWindowLimit)
+{
+    std::string page = "<TITLE>Many</TITLE><FORM ACTION=\"http://h/x\">";
+    for (int i = 0; i < 1500; i++)
+        page += "<INPUT NAME=n" + std::to_string(i) + " VALUE=" + std::to_string(i) + ">";
+    page += "<INPUT TYPE=checkbox NAME=last CHECKED></FORM>";
+    DWORD start = GetTickCount();
+    OpenFile("many.htm", page);
+    DWORD took = GetTickCount() - start;
+    int windows = 0;
+    for (int i = 0; i < D()->elementCount; i++)
+        windows += Window(i) != 0;
+    EXPECT_EQ(1000, windows);
+    EXPECT_LT(took, 15000u);
+    start = GetTickCount();
+    GDOC_ScrollTo(w->viewWindow, 0, D()->maxScrollY / 2);
+    UpdateWindow(w->viewWindow);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    gRecorder.Start();
+    HWND first = Window(ELEM_INPUT_TEXT, "n0");
+    SetWindowTextA(first, "typed");
+    FocusField(first);
+    Keys({VK_RETURN});
+    auto loads = gRecorder.Of("load");
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ(0u, loads[0].url.find("http://h/x?n0=typed&n1=1&"));
+    EXPECT_NE(std::string::npos, loads[0].url.find("&n1499=1499&last=on"));
+}
+
 // The page of the key, placement and submission tests.  Its addresses are
 // relative: from nginx they go to its recording location.
 const char kPage[] =
@@ -477,6 +521,13 @@ TEST_F(Forms, TypedKeysAndEnterSendTheFormOrAnIndexSearch)
     SendMessageA(q, EM_SETSEL, 0, -1);
     Type("Hi there");
     EXPECT_EQ("Hi there", WindowText(q));
+    // the edit commands of the accelerators act on the field
+    SendMessageA(q, WM_COMMAND, MAKEWPARAM(CMD_SELECT_ALL, 1), 0);
+    DWORD from = 0, to = 0;
+    SendMessageA(q, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(0u, from);
+    EXPECT_EQ(8u, to);
+    SendMessageA(q, EM_SETSEL, 8, 8);
     Keys({VK_SHIFT}, false);
     Keys({VK_RETURN});   // Shift+ENTER sends nothing
     KeyUp(VK_SHIFT);
@@ -573,6 +624,62 @@ TEST_F(Forms, ResetRestoresTheFirstStatesAndRadioGroupsFollowTheirNames)
     // the reset is the first form's: the second form keeps its text, and
     // the field before any FORM belongs to the first form's reset too
     EXPECT_EQ("second form", WindowText(Window(ELEM_INPUT_TEXT, "p1")));
+}
+
+// Printing draws pictures of the fields from the controls' live content:
+// every field shows something, a checked box its cross, a password its
+// stars and no letter of it.
+TEST_F(Forms, PrintedFieldPicturesShowTheLiveContent)
+{
+    OpenFile("print.htm", kPage);
+    SetWindowTextA(Window(ELEM_INPUT_PASSWORD, "pw"), "secret");
+    RECT area;
+    GetClientRect(w->viewWindow, &area);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = area.right;
+    bi.bmiHeader.biHeight = -area.bottom;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *bits = 0;
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, 0, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto print = [&]() {
+        FillRect(dc, &area, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        HDC kept = w->paintDC;
+        w->paintDC = dc;
+        DRAW_ElementList(w, &area, 1, DRAW_NONE, DRAW_NONE, 0, 1);
+        w->paintDC = kept;
+        GdiFlush();
+    };
+    auto inked = [&](int i) {
+        RECT r = D()->elements[i].rect;
+        OffsetRect(&r, -w->scrollX, -w->scrollY);
+        int n = 0;
+        for (int y = r.top; y < r.bottom && y < area.bottom; y++)
+            for (int x = r.left; x < r.right && x < area.right; x++)
+                n += (((DWORD *)bits)[y * area.right + x] & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    print();
+    for (int i = 0; i < D()->elementCount; i++)
+        if (Window(i) && D()->elements[i].rect.bottom < area.bottom)
+            EXPECT_GT(inked(i), 0) << Name(i);
+    int c1 = Field(ELEM_INPUT_CHECKBOX, "c1");
+    int empty = inked(c1);
+    SendMessageA(Window(c1), BM_SETCHECK, BST_CHECKED, 0);
+    print();
+    EXPECT_GT(inked(c1), empty);
+    // the password's picture is the one of as many stars
+    int pw = Field(ELEM_INPUT_PASSWORD, "pw");
+    int stars = inked(pw);
+    SetWindowTextA(Window(pw), "******");
+    print();
+    EXPECT_EQ(stars, inked(pw));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 // The whole road to a real server: the page comes from nginx, the fields
