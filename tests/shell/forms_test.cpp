@@ -457,6 +457,25 @@ TEST_F(Forms, FieldWindowsSitOnTheirElementsAlsoAfterScrolling)
     GDOC_ScrollTo(w->viewWindow, 0, 137);
     Pump();
     check("scrolled");
+    // TAB to a field below the view scrolls it into view, the least that
+    // shows it whole with two pixels to spare
+    GDOC_ScrollTo(w->viewWindow, 0, 0);
+    Pump();
+    RECT client;
+    GetClientRect(w->viewWindow, &client);
+    int below = -1;
+    for (int i = 0; i < D()->elementCount && below < 0; i++)
+        if (Window(i) && D()->elements[i].rect.bottom > client.bottom)
+            below = i;
+    ASSERT_GT(below, 0);
+    int before = D()->elements[below].prev;
+    while (!Window(before))
+        before = D()->elements[before].prev;
+    FocusField(Window(before));
+    Keys({VK_TAB});
+    EXPECT_EQ(below, Focused());
+    EXPECT_EQ(D()->elements[below].rect.bottom - client.bottom + 2, w->scrollY);
+    check("scrolled to the field");
     // a narrower view lays the page out again and the fields follow
     RECT frame;
     GetWindowRect(w->frameWindow, &frame);
