@@ -25,7 +25,9 @@
 #include "document/painter.h"
 #include "document/textpool.h"
 #include "lumeret_shell_ids.h"
+#include "net/history.h"
 #include "net/load_fixture.h"
+#include "net/loadurl.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
 #include "shell/frame.h"
@@ -699,6 +701,29 @@ TEST_F(Forms, PrintedFieldPicturesShowTheLiveContent)
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+// The fields live with their document: hidden while another page is shown,
+// back with what was typed when the page is shown again.
+TEST_F(Forms, FieldsKeepTheirContentWhileAnotherPageIsShown)
+{
+    OpenFile("first.htm", kPage);
+    Document *first = D();
+    HWND q = Window(ELEM_INPUT_TEXT, "q");
+    SetWindowTextA(q, "typed before leaving");
+    TEST_WriteFile(dir + "second.htm", "<TITLE>Second</TITLE><INPUT NAME=other>");
+    ACC_LoadURL(w, TEST_FileURL(dir + "second.htm").c_str(), 1, 0, 0, 0, 0, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    ASSERT_NE(first, D());
+    EXPECT_FALSE(IsWindowVisible(q));
+    HWND other = Window(ELEM_INPUT_TEXT, "other");
+    EXPECT_TRUE(IsWindowVisible(other));
+    HIST_Back(w);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    ASSERT_EQ(first, D());
+    EXPECT_TRUE(IsWindowVisible(q));
+    EXPECT_FALSE(IsWindowVisible(other));
+    EXPECT_EQ("typed before leaving", WindowText(q));
 }
 
 // The whole road to a real server: the page comes from nginx, the fields
