@@ -237,7 +237,8 @@ protected:
     // the display may still deliver has passed.
     void FocusField(HWND h)
     {
-        for (int tries = 0; tries < 40 && (GetFocus() != h || GetForegroundWindow() != w->frameWindow);
+        for (int tries = 0;
+             tries < 40 && (GetFocus() != h || GetForegroundWindow() != w->frameWindow);
              tries++) {
             SetForegroundWindow(w->frameWindow);
             Pump(10);
@@ -280,7 +281,8 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     OpenFile("sizes.htm",
              "<TITLE>Sizes</TITLE><FORM>"
              "<INPUT NAME=grid SIZE=\"30,5\"><INPUT TYPE=password NAME=pw SIZE=\"30,5\">"
-             "<INPUT TYPE=bogus NAME=odd><INPUT NAME=plain><INPUT NAME=huge SIZE=\"99999999,99999999\" "
+             "<INPUT TYPE=bogus NAME=odd><INPUT NAME=plain>"
+             "<INPUT NAME=huge SIZE=\"99999999,99999999\" "
              "MAXLENGTH=4><INPUT NAME=wide MAXLENGTH=999999999999>"
              "<INPUT TYPE=checkbox NAME=on><INPUT TYPE=radio NAME=r>"
              "<INPUT TYPE=submit><INPUT TYPE=reset><INPUT TYPE=hidden NAME=h VALUE=x>"
@@ -290,7 +292,8 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
              "<SELECT NAME=list SIZE=3><OPTION>x<OPTION VALUE=\"a long value of the option\">y"
              "<OPTION SELECTED>   trailing   </SELECT>" +
                  thirty + many +
-             "<TEXTAREA NAME=area>two\nlines</TEXTAREA><TEXTAREA NAME=crlf>a\r\nb\r\rc</TEXTAREA><TEXTAREA NAME=big COLS=123456789 "
+             "<TEXTAREA NAME=area>two\nlines</TEXTAREA><TEXTAREA NAME=crlf>a\r\nb\r\rc</TEXTAREA>"
+             "<TEXTAREA NAME=big COLS=123456789 "
              "ROWS=-3></TEXTAREA></FORM>");
     HWND grid = Window(ELEM_INPUT_TEXT, "grid");
     TEXTMETRICA tm = Metrics(grid);
@@ -362,13 +365,15 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     HWND manyBox = Window(ELEM_SELECT_COMBO, "many");
     EXPECT_EQ(droppedHeight(thirtyBox), droppedHeight(manyBox));
     EXPECT_EQ(3000, SendMessageA(manyBox, CB_GETCOUNT, 0, 0));
-    EXPECT_EQ(3000, HLIST_Count(D()->elements[Field(ELEM_SELECT_COMBO, "many")].control->optionValues));
+    const FormControl *manyControl = D()->elements[Field(ELEM_SELECT_COMBO, "many")].control;
+    EXPECT_EQ(3000, HLIST_Count(manyControl->optionValues));
 
     HWND area = Window(ELEM_TEXTAREA, "area");
     EXPECT_EQ(avg * 40, Size(area).cx);
     EXPECT_EQ(h * 4 + 26, Size(area).cy);
     EXPECT_EQ("two\r\nlines", WindowText(area));
-    EXPECT_EQ("a\r\nb\r\n\r\nc", WindowText(Window(ELEM_TEXTAREA, "crlf")));   // one break per line end
+    // one break per line end
+    EXPECT_EQ("a\r\nb\r\n\r\nc", WindowText(Window(ELEM_TEXTAREA, "crlf")));
     HWND big = Window(ELEM_TEXTAREA, "big");
     EXPECT_EQ(avg * 1000, Size(big).cx);
     EXPECT_EQ(h + 26, Size(big).cy);
@@ -771,7 +776,8 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
             if (D()->elements[k].kind == ELEM_INPUT_IMAGE && seen++ == n)
                 i = k;
         const DocElement *e = &D()->elements[i];
-        POINT p = {e->rect.left + e->border + dx - w->scrollX, e->rect.top + e->border + dy - w->scrollY};
+        POINT p = {e->rect.left + e->border + dx - w->scrollX,
+                   e->rect.top + e->border + dy - w->scrollY};
         return p;
     };
     std::vector<std::string> expected;
