@@ -22,6 +22,7 @@
 #include "core/window.h"
 #include "document/element.h"
 #include "document/forms.h"
+#include "document/formsubmit.h"
 #include "document/painter.h"
 #include "document/textpool.h"
 #include "lumeret_shell_ids.h"
@@ -290,7 +291,9 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
              "<SELECT NAME=multi MULTIPLE SIZE=1><OPTION>a</SELECT>"
              "<SELECT NAME=none MULTIPLE SIZE=0><OPTION>a</SELECT>"
              "<SELECT NAME=list SIZE=3><OPTION>x<OPTION VALUE=\"a long value of the option\">y"
-             "<OPTION SELECTED>   trailing   </SELECT>" +
+             "<OPTION SELECTED>   trailing   </SELECT>"
+             "<SELECT NAME=dup SIZE=2><OPTION VALUE=a>one<OPTION VALUE=a>two"
+             "<OPTION VALUE=b SELECTED>three</SELECT>" +
                  thirty + many +
              "<TEXTAREA NAME=area>two\nlines</TEXTAREA><TEXTAREA NAME=crlf>a\r\nb\r\rc</TEXTAREA>"
              "<TEXTAREA NAME=big COLS=123456789 "
@@ -367,6 +370,20 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     EXPECT_EQ(3000, SendMessageA(manyBox, CB_GETCOUNT, 0, 0));
     const FormControl *manyControl = D()->elements[Field(ELEM_SELECT_COMBO, "many")].control;
     EXPECT_EQ(3000, HLIST_Count(manyControl->optionValues));
+
+    // a repeated value keeps the options in line with the list's items
+    HWND dup = Window(ELEM_SELECT_LIST, "dup");
+    EXPECT_EQ(3, SendMessageA(dup, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(2, SendMessageA(dup, LB_GETCURSEL, 0, 0));
+    gRecorder.Start();
+    FORM_Submit(w, Field(ELEM_SELECT_LIST, "dup"), 0);
+    SendMessageA(dup, LB_SETCURSEL, 1, 0);
+    FORM_Submit(w, Field(ELEM_SELECT_LIST, "dup"), 0);
+    auto loads = gRecorder.Of("load");
+    gRecorder.Stop();
+    ASSERT_EQ(2u, loads.size());
+    EXPECT_NE(std::string::npos, loads[0].url.find("&dup=b&"));
+    EXPECT_NE(std::string::npos, loads[1].url.find("&dup=a&"));
 
     HWND area = Window(ELEM_TEXTAREA, "area");
     EXPECT_EQ(avg * 40, Size(area).cx);
