@@ -50,7 +50,7 @@ write_documents() {
     : >"$www/big.html"
     for i in $(seq 1 1500); do printf 'line %05d of the big page\n' "$i"; done >>"$www/big.html"
     # The form pages of the form tests post to /form, which records every
-    # request line and body in form.log; btn.gif is a 40 x 20 picture for
+    # request line, content type and body in form.log; btn.gif is a 40 x 20 picture for
     # an image input.
     printf 'GIF87a(\0\24\0\360\0\0\60\140\300\0\0\0,\0\0\0\0(\0\24\0\0\2\32\204\217\251\313\355\17\243\234\264\332\213\263\336\274\373\17\206\342H\226\346\211\246\352\212\25\0;' >"$www/btn.gif"
     # A fixed date, so that tests can compare Last-Modified.
@@ -77,7 +77,7 @@ http {
     uwsgi_temp_path $dir/tmp/uwsgi;
     scgi_temp_path $dir/tmp/scgi;
     log_format tests '\$connection \$connection_requests "\$request" \$status';
-    log_format form '"\$request" [\$request_body]';
+    log_format form '"\$request" \$content_type [\$request_body]';
     access_log $dir/access.log tests;
     keepalive_timeout 30;
     server {

@@ -57,7 +57,7 @@ std::string ServerUrl(const std::string &path)
     return "http://127.0.0.1:" + std::to_string(ServerPort()) + path;
 }
 
-// The lines form.log holds: "request line" [body].
+// The lines form.log holds: "request line" content-type [body].
 std::vector<std::string> FormLog()
 {
     std::vector<std::string> lines;
@@ -812,19 +812,19 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     Keys({VK_RETURN});
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"GET /form?q=caf%E9+%26+more%3D1&pw=s3cret&c1=on&c2=yes&r=1&other=o&s=g"
-                       "&m=x&m=y&m=z+z&l=p&t=line+1%0D%0Aline+2&h=x%26y HTTP/1.0\" [-]");
+                       "&m=x&m=y&m=z+z&l=p&t=line+1%0D%0Aline+2&h=x%26y HTTP/1.0\" - [-]");
 
     page();
     Click(w->viewWindow, imagePoint(0, 12, 7));
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"GET /form?q=a+b&pw=&c2=yes&r=1&other=o&s=red&m=y&l=p&t=one%0D%0Atwo"
-                       "&h=x%26y&map.x=12&map.y=7 HTTP/1.0\" [-]");
+                       "&h=x%26y&map.x=12&map.y=7 HTTP/1.0\" - [-]");
 
     page();
     SendMessageA(Window(ELEM_INPUT_SUBMIT, "go"), BM_CLICK, 0, 0);
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"GET /form?q=a+b&pw=&c2=yes&r=1&other=o&s=red&m=y&l=p&t=one%0D%0Atwo"
-                       "&h=x%26y&go=Send HTTP/1.0\" [-]");
+                       "&h=x%26y&go=Send HTTP/1.0\" - [-]");
 
     // POST: the body; an unnamed submit button adds nothing
     page();
@@ -833,20 +833,22 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     SetWindowTextA(Window(ELEM_TEXTAREA, "p2"), "a\r\nb");
     SendMessageA(Window(ELEM_INPUT_SUBMIT, "", 0), BM_CLICK, 0, 0);
     ASSERT_EQ(1, TEST_RunUntilIdle());
-    expected.push_back("\"POST /form HTTP/1.0\" [p1=x%0D%0AHost%3A+evil&r=3&p2=a%0D%0Ab]");
+    expected.push_back("\"POST /form HTTP/1.0\" application/x-www-form-urlencoded "
+                       "[p1=x%0D%0AHost%3A+evil&r=3&p2=a%0D%0Ab]");
 
-    // an unnamed image input sends x and y; a click on no border
+    // an unnamed image input sends x and y (its picture has no border)
     page();
     Click(w->viewWindow, imagePoint(1, 3, 4));
     ASSERT_EQ(1, TEST_RunUntilIdle());
-    expected.push_back("\"POST /form HTTP/1.0\" [p1=&p2=&x=3&y=4]");
+    expected.push_back("\"POST /form HTTP/1.0\" application/x-www-form-urlencoded "
+                       "[p1=&p2=&x=3&y=4]");
 
     page();
     FocusField(Window(ELEM_INPUT_TEXT, "isindex"));
     Type("find me");
     Keys({VK_RETURN});
     ASSERT_EQ(1, TEST_RunUntilIdle());
-    expected.push_back("\"GET /form?find+me HTTP/1.0\" [-]");
+    expected.push_back("\"GET /form?find+me HTTP/1.0\" - [-]");
 
     std::vector<std::string> got;
     for (int tries = 0; tries < 50 && got.size() < expected.size(); tries++) {
