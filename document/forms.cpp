@@ -1,23 +1,31 @@
-/* HTML form controls: field elements, their names and default texts, and
- * the SELECT, OPTION and TEXTAREA parse state.
+/* HTML form controls: field elements, their names and default texts, the
+ * SELECT, OPTION and TEXTAREA parse state, and the Windows controls that
+ * show the fields: hidden children of the window's view, made while the
+ * page is built, sized here and placed by the layout.  Their content is the
+ * live form state; the elements keep only the defaults, for a reset.
  *
- * The fields are elements with their FormControl records; the Windows
- * controls that show them (and the option lists they fill) are not made
- * yet, so fields are not shown and a reset has nothing to restore. */
+ * Sizes a page gives are bounded, so that no field outgrows what a window
+ * can hold, and so is the number of field windows of one document. */
+#define OEMRESOURCE
 #include "document/forms.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/app.h"
 #include "core/bytebuffer.h"
 #include "core/document.h"
+#include "core/hashlist.h"
 #include "core/res.h"
 #include "core/strutil.h"
+#include "core/window.h"
 #include "document/builder.h"
 #include "document/element.h"
+#include "document/textpool.h"
 #include "lumeret_document_ids.h"
 #include "media/imagecache.h"
+#include "shell/view.h"
 
 static DocElement *FORM_Element(DocBuilder *b, int index)
 {
@@ -59,6 +67,24 @@ static void FORM_SetText(DocBuilder *b, int index, const char *text, int which)
 
 enum { FORM_TEXT, FORM_NAME, FORM_HREF };
 
+/* Bounds on what a page may ask of a field.  Far larger values would give
+ * windows beyond any screen and sizes that overflow; more windows than this
+ * in one document would use up the program's window handles.  Fields past
+ * the window limit are kept as elements without a window. */
+enum {
+    FORM_MAX_COLUMNS = 1000,
+    FORM_MAX_ROWS = 200,
+    FORM_MAX_TEXT_LIMIT = 65535,
+    FORM_MAX_OPTIONS = 10000,
+    FORM_MAX_OPTION_WIDTH = 200,     /* characters a list is made wide for */
+    FORM_MAX_WINDOWS = 1000
+};
+
+static int FORM_Clamp(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
 /* Appends a field element with its NAME and a FormControl; -1 when the
  * element cannot be made.  A field without its FormControl (no memory)
  * stays a plain element. */
@@ -75,6 +101,102 @@ static int FORM_AddField(DocBuilder *b, int kind, const char *name)
         FORM_Element(b, index)->control = control;
     }
     return index;
+}
+
+/* The average width and the height of a character in the control's own
+ * default font. */
+struct FieldMetrics {
+    int average;
+    int height;
+};
+
+static FieldMetrics FORM_Metrics(HWND window)
+{
+    FieldMetrics m = {8, 16};
+    HDC dc = GetDC(window);
+    if (!dc)
+        return m;
+    HGDIOBJ old = 0;
+    HFONT font = (HFONT)SendMessageA(window, WM_GETFONT, 0, 0);
+    if (font)
+        old = SelectObject(dc, font);
+    TEXTMETRICA tm;
+    if (GetTextMetricsA(dc, &tm)) {
+        m.average = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1;
+        m.height = tm.tmHeight > 0 ? tm.tmHeight : 1;
+    }
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return m;
+}
+
+static SIZE FORM_TextExtent(HWND window, const char *text)
+{
+    SIZE size = {0, 0};
+    HDC dc = GetDC(window);
+    if (!dc)
+        return size;
+    HGDIOBJ old = 0;
+    HFONT font = (HFONT)SendMessageA(window, WM_GETFONT, 0, 0);
+    if (font)
+        old = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+static void FORM_Resize(HWND window, int width, int height)
+{
+    MoveWindow(window, 0, 0, width, height, FALSE);
+}
+
+/* Makes the field's control window: hidden, a child of the view with the
+ * document's next control id, the element's index as its user data and the
+ * view's procedure for its class.  0 when the window has no view, the
+ * document has its fill of windows, or the window cannot be made. */
+static HWND FORM_MakeWindow(DocBuilder *b, int index, const char *cls, const char *text,
+                            DWORD style)
+{
+    FormControl *control = FORM_Element(b, index)->control;
+    Document *d = b->document;
+    HWND view = b->window ? b->window->viewWindow : 0;
+    if (!control || !view || d->nextControlId - DOC_FIRST_CONTROL_ID >= FORM_MAX_WINDOWS)
+        return 0;
+    HWND window = CreateWindowExA(0, cls, text ? text : "", style, 0, 0, 0, 0, view,
+                                  (HMENU)(UINT_PTR)d->nextControlId, gApp.instance, NULL);
+    if (!window)
+        return 0;
+    d->nextControlId++;
+    SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)index);
+    if (strcmp(cls, "EDIT") == 0)
+        GDOC_SubclassEditField(window);
+    else if (strcmp(cls, "BUTTON") == 0)
+        GDOC_SubclassButtonField(window);
+    else if (strcmp(cls, "LISTBOX") == 0)
+        GDOC_SubclassListField(window);
+    else
+        GDOC_SubclassComboField(window);
+    control->controlWindow = window;
+    return window;
+}
+
+/* The size of a check box or radio button: one picture of the system's
+ * check-box bitmap, which holds four across and three down. */
+static SIZE FORM_CheckBoxSize(void)
+{
+    SIZE size = {13, 13};
+    HBITMAP boxes = LoadBitmapA(NULL, MAKEINTRESOURCEA(OBM_CHECKBOXES));
+    BITMAP bm;
+    if (boxes && GetObjectA(boxes, sizeof bm, &bm)) {
+        size.cx = bm.bmWidth / 4;
+        size.cy = bm.bmHeight / 3;
+    }
+    if (boxes)
+        DeleteObject(boxes);
+    return size;
 }
 
 void FORM_Begin(DocBuilder *b, const char *action, const char *method)
@@ -110,6 +232,35 @@ static int FORM_InputKind(const char *type)
     return ELEM_INPUT_TEXT;
 }
 
+/* Text and password fields: an EDIT of columns by rows characters, with the
+ * MAXLENGTH limit. */
+static void FORM_MakeEdit(DocBuilder *b, int index, const char *value, DWORD style, int columns,
+                          int rows, const char *maxLength)
+{
+    columns = FORM_Clamp(columns, 1, FORM_MAX_COLUMNS);
+    rows = FORM_Clamp(rows, 1, FORM_MAX_ROWS);
+    if (rows > 1)
+        style |= ES_MULTILINE | ES_WANTRETURN;
+    HWND window = FORM_MakeWindow(b, index, "EDIT", value, style);
+    if (!window)
+        return;
+    FieldMetrics m = FORM_Metrics(window);
+    FORM_Resize(window, m.average * (columns + 2), m.height * rows + 10);
+    int limit = maxLength ? BLD_ReadNumber(maxLength) : 0;
+    if (limit > 0)
+        SendMessageA(window, EM_LIMITTEXT, (WPARAM)FORM_Clamp(limit, 1, FORM_MAX_TEXT_LIMIT), 0);
+}
+
+/* Submit and reset buttons: the label's extent plus 10 by 7. */
+static void FORM_MakeButton(DocBuilder *b, int index, const char *label)
+{
+    HWND window = FORM_MakeWindow(b, index, "BUTTON", label, WS_CHILD | BS_PUSHBUTTON);
+    if (!window)
+        return;
+    SIZE size = FORM_TextExtent(window, label);
+    FORM_Resize(window, size.cx + 10, size.cy + 7);
+}
+
 void FORM_AddInput(DocBuilder *b, int checked, int disabled, const char *max, const char *min,
                    const char *name, const char *size, const char *type, const char *value,
                    const char *maxLength, const char *align, const char *imageAddress)
@@ -122,29 +273,61 @@ void FORM_AddInput(DocBuilder *b, int checked, int disabled, const char *max, co
     FormControl *control = FORM_Element(b, index)->control;
     char label[256];
     switch (kind) {
-    case ELEM_INPUT_TEXT:
-        if (control && size && strchr(size, ',') && BLD_ReadNumber(size) > 0) {
-            int columns = 0, rows = 0;
-            if (sscanf(size, "%d,%d", &columns, &rows) == 2 && rows > 1)
-                control->multiLine = 1;
+    case ELEM_INPUT_TEXT: {
+        int columns = 20, rows = 1;
+        int number = size ? BLD_ReadNumber(size) : 0;
+        if (number > 0) {
+            columns = number;
+            if (strchr(size, ',') && sscanf(size, "%d,%d", &columns, &rows) < 2)
+                rows = 1;
         }
+        rows = FORM_Clamp(rows, 1, FORM_MAX_ROWS);
+        if (control && rows > 1)
+            control->multiLine = 1;
         FORM_SetText(b, index, value, FORM_TEXT);
+        FORM_MakeEdit(b, index, value, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, columns, rows,
+                      maxLength);
         break;
-    case ELEM_INPUT_PASSWORD:
-    case ELEM_INPUT_RADIO:
-    case ELEM_INPUT_HIDDEN:
+    }
+    case ELEM_INPUT_PASSWORD: {
+        int number = size ? BLD_ReadNumber(size) : 0;
         FORM_SetText(b, index, value, FORM_TEXT);
-        if (control && kind == ELEM_INPUT_RADIO)
-            control->initialState = checked;
+        FORM_MakeEdit(b, index, value, WS_CHILD | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL,
+                      number > 0 ? number : 20, 1, maxLength);
         break;
+    }
     case ELEM_INPUT_CHECKBOX:
-        FORM_SetText(b, index, value ? value : "on", FORM_TEXT);
+    case ELEM_INPUT_RADIO: {
+        if (kind == ELEM_INPUT_CHECKBOX)
+            FORM_SetText(b, index, value ? value : "on", FORM_TEXT);
+        else
+            FORM_SetText(b, index, value, FORM_TEXT);
         if (control)
-            control->initialState = checked;
+            control->initialState = checked ? 1 : 0;
+        /* Radio buttons are checked by the view, by NAME: an automatic one
+         * would also uncheck every other radio button of the view, which is
+         * one dialog group to the system. */
+        DWORD style = WS_CHILD | (kind == ELEM_INPUT_CHECKBOX ? BS_AUTOCHECKBOX : BS_RADIOBUTTON);
+        HWND window = FORM_MakeWindow(b, index, "BUTTON", "", style);
+        if (!window)
+            break;
+        SIZE box = FORM_CheckBoxSize();
+        FORM_Resize(window, box.cx, box.cy);
+        if (checked)
+            SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
         break;
+    }
     case ELEM_INPUT_SUBMIT:
         STR_CopyN(label, value ? value : RES_GetString(IDS_FORM_SUBMIT), sizeof(label) - 1);
         FORM_SetText(b, index, label, FORM_TEXT);
+        FORM_MakeButton(b, index, label);
+        break;
+    case ELEM_INPUT_RESET:
+        STR_CopyN(label, value ? value : RES_GetString(IDS_FORM_RESET), sizeof(label) - 1);
+        FORM_MakeButton(b, index, label);
+        break;
+    case ELEM_INPUT_HIDDEN:
+        FORM_SetText(b, index, value, FORM_TEXT);
         break;
     case ELEM_INPUT_IMAGE: {
         FORM_SetText(b, index, "Submit form", FORM_HREF);
@@ -167,7 +350,28 @@ void FORM_BeginSelect(DocBuilder *b, const char *name, int multiple, const char 
 {
     int rows = size ? BLD_ReadNumber(size) : 1;
     int kind = multiple ? ELEM_SELECT_MULTI : rows >= 2 ? ELEM_SELECT_LIST : ELEM_SELECT_COMBO;
+    /* A multiple list of one row (or of none) shows four. */
+    if (kind == ELEM_SELECT_MULTI && rows <= 1)
+        rows = 4;
+    rows = FORM_Clamp(rows, 1, FORM_MAX_ROWS);
     int index = FORM_AddField(b, kind, name);
+    if (index >= 0 && FORM_Element(b, index)->control) {
+        FormControl *control = FORM_Element(b, index)->control;
+        control->optionValues = HLIST_New();
+        HWND window = 0;
+        if (kind == ELEM_SELECT_COMBO)
+            window = FORM_MakeWindow(b, index, "COMBOBOX", "",
+                                     WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST);
+        else
+            window = FORM_MakeWindow(b, index, "LISTBOX", "",
+                                     WS_CHILD | WS_BORDER | WS_VSCROLL |
+                                         (kind == ELEM_SELECT_MULTI ? LBS_EXTENDEDSEL : 0));
+        /* rows whole rows inside the border: a list trims itself to whole
+         * rows, and would show one row less without it */
+        if (window && kind != ELEM_SELECT_COMBO)
+            FORM_Resize(window, 0,
+                        FORM_Metrics(window).height * rows + 2 * GetSystemMetrics(SM_CYBORDER));
+    }
     b->inSelect = 1;
     b->selectElement = index;
     b->selectIsList = kind == ELEM_SELECT_LIST;
@@ -194,6 +398,26 @@ void FORM_BeginOption(DocBuilder *b, int selected, const char *value)
     }
 }
 
+static const FormControl *FORM_SelectControl(DocBuilder *b)
+{
+    if (b->selectElement < 0 || b->selectElement >= b->document->elementCount)
+        return 0;
+    return FORM_Element(b, b->selectElement)->control;
+}
+
+/* Selects one item of a select's control the way its kind selects. */
+static void FORM_SelectItem(HWND window, int kind, int item)
+{
+    if (!window)
+        return;
+    if (kind == ELEM_SELECT_COMBO)
+        SendMessageA(window, CB_SETCURSEL, (WPARAM)item, 0);
+    else if (kind == ELEM_SELECT_MULTI)
+        SendMessageA(window, LB_SETSEL, TRUE, (LPARAM)item);
+    else
+        SendMessageA(window, LB_SETCURSEL, (WPARAM)item, 0);
+}
+
 void FORM_FlushOption(DocBuilder *b)
 {
     if (!b->optionPending || b->selectElement == -1)
@@ -204,19 +428,88 @@ void FORM_FlushOption(DocBuilder *b)
             break;
         b->optionText[--b->optionTextLength] = '\0';
     }
-    if (b->optionTextLength > b->longestOption)
-        b->longestOption = b->optionTextLength;
-    b->optionCount++;
-    if (b->optionSelected && !b->selectIsMulti)
-        FORM_SetText(b, b->selectElement, b->optionText, FORM_TEXT);
+    const FormControl *control = FORM_SelectControl(b);
+    HashList *values = control ? control->optionValues : 0;
+    /* Entries are appended by position, also when a value repeats an
+     * earlier one, so that item i of the control is always entry i. */
+    if (values && HLIST_Count(values) < FORM_MAX_OPTIONS) {
+        const char *key = b->optionHasValue ? b->optionValue : b->optionText;
+        int keyOffset = HLIST_AddText(values, key);
+        int entry = keyOffset < 0 ? -1
+                  : HLIST_AddEntry(values, keyOffset, -1, b->optionSelected ? 1 : 0);
+        HWND window = control->controlWindow;
+        int kind = FORM_Element(b, b->selectElement)->kind;
+        if (entry >= 0 && window) {
+            UINT add = kind == ELEM_SELECT_COMBO ? CB_ADDSTRING : LB_ADDSTRING;
+            int item = (int)SendMessageA(window, add, 0, (LPARAM)b->optionText);
+            if (item != entry) {
+                /* the control and the values no longer line up: drop both */
+                if (item >= 0)
+                    SendMessageA(window, kind == ELEM_SELECT_COMBO ? CB_DELETESTRING
+                                                                  : LB_DELETESTRING,
+                                 (WPARAM)item, 0);
+                HLIST_RemoveAt(values, entry);
+                entry = -1;
+            } else if (b->optionSelected) {
+                FORM_SelectItem(window, kind, item);
+            }
+        }
+        if (entry >= 0) {
+            if (b->optionTextLength > b->longestOption)
+                b->longestOption = b->optionTextLength;
+            b->optionCount++;
+            if (b->optionSelected && !b->selectIsMulti)
+                FORM_SetText(b, b->selectElement, b->optionText, FORM_TEXT);
+        }
+    }
     b->optionText[0] = '\0';
     b->optionTextLength = 0;
 }
 
+/* The end of a select: the first option is selected when none is, and the
+ * control is sized for its options. */
+static void FORM_FinishSelect(DocBuilder *b)
+{
+    const FormControl *control = FORM_SelectControl(b);
+    HashList *values = control ? control->optionValues : 0;
+    int count = values ? HLIST_Count(values) : 0;
+    if (count == 0)
+        return;
+    int longest = b->longestOption;
+    int anySelected = 0;
+    for (int i = 0; i < count; i++) {
+        const char *key = 0;
+        uintptr_t selected = 0;
+        if (HLIST_GetAt(values, i, &key, 0, &selected) == 0) {
+            if (key && (int)strlen(key) > longest)
+                longest = (int)strlen(key);
+            anySelected |= selected != 0;
+        }
+    }
+    int kind = FORM_Element(b, b->selectElement)->kind;
+    HWND window = control->controlWindow;
+    if (!anySelected) {
+        HLIST_SetData(values, 0, 1);
+        FORM_SelectItem(window, kind, 0);
+    }
+    if (!window)
+        return;
+    longest = FORM_Clamp(longest, 10, FORM_MAX_OPTION_WIDTH);
+    FieldMetrics m = FORM_Metrics(window);
+    RECT r;
+    GetWindowRect(window, &r);
+    int height = r.bottom - r.top;
+    if (kind == ELEM_SELECT_COMBO)
+        height = ((count < 16 ? count : 16) + 2) * m.height;
+    FORM_Resize(window, m.average * (longest + 5), height);
+}
+
 void FORM_EndSelect(DocBuilder *b)
 {
-    if (b->inSelect && b->selectElement != -1)
+    if (b->inSelect && b->selectElement != -1) {
         FORM_FlushOption(b);
+        FORM_FinishSelect(b);
+    }
     b->optionSelected = 0;
     b->inSelect = 0;
     b->optionPending = 0;
@@ -230,8 +523,21 @@ void FORM_BeginTextArea(DocBuilder *b, const char *cols, const char *name, const
     if (index < 0)
         return;
     FormControl *control = FORM_Element(b, index)->control;
-    if (control)
+    if (control) {
         control->multiLine = 1;
+        int columns = cols ? BLD_ReadNumber(cols) : 40;
+        int lines = rows ? BLD_ReadNumber(rows) : 4;
+        columns = FORM_Clamp(columns, 1, FORM_MAX_COLUMNS);
+        lines = FORM_Clamp(lines, 1, FORM_MAX_ROWS);
+        HWND window = FORM_MakeWindow(b, index, "EDIT", "",
+                                      WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                          ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                                          ES_WANTRETURN);
+        if (window) {
+            FieldMetrics m = FORM_Metrics(window);
+            FORM_Resize(window, m.average * columns, m.height * lines + 26);
+        }
+    }
     b->textAreaText = BUF_New();
     b->textAreaOpen = b->textAreaText != NULL;
 }
@@ -245,8 +551,13 @@ void FORM_EndTextArea(DocBuilder *b)
     b->textAreaOpen = 0;
     ByteBuffer *text = b->textAreaText;
     b->textAreaText = NULL;
-    if (FORM_Element(b, b->current)->control && BUF_PutChar(text, 0) == 0)
-        FORM_SetText(b, b->current, (const char *)BUF_Data(text), FORM_TEXT);
+    DocElement *e = FORM_Element(b, b->current);
+    if (e->control && BUF_PutChar(text, 0) == 0) {
+        const char *collected = (const char *)BUF_Data(text);
+        FORM_SetText(b, b->current, collected, FORM_TEXT);
+        if (e->control->controlWindow)
+            SetWindowTextA(e->control->controlWindow, collected);
+    }
     BUF_Delete(text);
     b->runOpen = 0;
 }
@@ -262,6 +573,83 @@ void FORM_ShowFields(Document *document, int showCommand)
     }
 }
 
+/* The element's default text, or empty; null when no memory. */
+static char *FORM_DefaultText(Document *d, const DocElement *e)
+{
+    int length = e->textOffset >= 0 && e->textOffset + e->textLength <= d->text.used
+                     ? e->textLength : 0;
+    char *text = (char *)malloc((size_t)length + 1);
+    if (!text)
+        return 0;
+    if (length > 0)
+        memcpy(text, TXT_At(&d->text, e->textOffset), (size_t)length);
+    text[length] = 0;
+    return text;
+}
+
+/* The first option marked selected, -1 when none is. */
+static int FORM_FirstSelected(HashList *values)
+{
+    int count = values ? HLIST_Count(values) : 0;
+    for (int i = 0; i < count; i++) {
+        uintptr_t selected = 0;
+        if (HLIST_GetAt(values, i, 0, 0, &selected) == 0 && selected)
+            return i;
+    }
+    return -1;
+}
+
+static void FORM_ResetField(Document *d, const DocElement *e)
+{
+    HWND window = e->control->controlWindow;
+    HashList *values = e->control->optionValues;
+    switch (e->kind) {
+    case ELEM_INPUT_TEXT:
+    case ELEM_INPUT_PASSWORD:
+    case ELEM_TEXTAREA: {
+        char *text = FORM_DefaultText(d, e);
+        if (text)
+            SetWindowTextA(window, text);
+        free(text);
+        break;
+    }
+    case ELEM_INPUT_CHECKBOX:
+    case ELEM_INPUT_RADIO:
+        SendMessageA(window, BM_SETCHECK, e->control->initialState ? BST_CHECKED : BST_UNCHECKED,
+                     0);
+        break;
+    case ELEM_SELECT_COMBO:
+    case ELEM_SELECT_LIST: {
+        int first = FORM_FirstSelected(values);
+        if (first >= 0)
+            SendMessageA(window, e->kind == ELEM_SELECT_COMBO ? CB_SETCURSEL : LB_SETCURSEL,
+                         (WPARAM)first, 0);
+        break;
+    }
+    case ELEM_SELECT_MULTI: {
+        int count = values ? HLIST_Count(values) : 0;
+        for (int i = 0; i < count; i++) {
+            uintptr_t selected = 0;
+            HLIST_GetAt(values, i, 0, 0, &selected);
+            SendMessageA(window, LB_SETSEL, selected ? TRUE : FALSE, (LPARAM)i);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void FORM_Reset(WindowRecord *window, int element)
 {
+    Document *d = window ? window->currentDoc : 0;
+    if (!d || element < 0 || element >= d->elementCount || !d->elements[element].control)
+        return;
+    int form = d->elements[element].control->formElement;
+    for (int i = form; i >= 0 && i < d->elementCount && d->elements[i].kind != ELEM_FORM_END;
+         i = d->elements[i].next) {
+        const DocElement *e = &d->elements[i];
+        if (e->control && e->control->controlWindow)
+            FORM_ResetField(d, e);
+    }
 }

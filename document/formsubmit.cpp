@@ -92,9 +92,31 @@ static void PairWithOption(DataSet *s, Document *d, const DocElement *e, int ind
         Pair(s, d, e, key, (int)strlen(key));
 }
 
+/* A field kept without a window (a document has a bounded number of
+ * them) sends its first state: the default text, CHECKED. */
+static void DefaultPairs(DataSet *s, Document *d, const DocElement *e)
+{
+    switch (e->kind) {
+    case ELEM_INPUT_TEXT:
+    case ELEM_INPUT_PASSWORD:
+    case ELEM_TEXTAREA:
+        PairWithText(s, d, e, "");
+        break;
+    case ELEM_INPUT_CHECKBOX:
+    case ELEM_INPUT_RADIO:
+        if (e->control && e->control->initialState)
+            PairWithText(s, d, e, e->kind == ELEM_INPUT_CHECKBOX ? "on" : "");
+        break;
+    }
+}
+
 static void FieldPairs(DataSet *s, Document *d, const DocElement *e)
 {
     HWND control = ControlWindow(e);
+    if (!control && e->kind != ELEM_INPUT_HIDDEN) {
+        DefaultPairs(s, d, e);
+        return;
+    }
     switch (e->kind) {
     case ELEM_INPUT_TEXT:
     case ELEM_INPUT_PASSWORD:

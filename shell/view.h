@@ -150,8 +150,23 @@ HMENU GDOC_BuildContextMenu(WindowRecord *window);
 /* Moves every field window of the current document to its element's place
  * in the view. */
 void GDOC_PlaceFormControls(WindowRecord *window);
-/* Checks the radio button of the element and unchecks every other radio
- * button of the document with the same name. */
-void GDOC_CheckRadioGroup(WindowRecord *window, int element);
+/* Whether two elements are one radio group: the same element, or the same
+ * NAME (case counts), in whatever form. */
+int GDOC_SameRadioGroup(Document *document, int a, int b);
+/* Checks the clicked radio button and unchecks every other radio button of
+ * the document in its group. */
+void GDOC_CheckRadioGroup(Document *document, int clicked);
+/* Gives the focus to the next field (the previous one with Shift held) and
+ * scrolls it into view. */
+void GDOC_TabToNextControl(HWND field);
+/* Scrolls the view vertically, the least that shows the element whole. */
+void GDOC_ScrollControlIntoView(WindowRecord *window, int element);
+/* Install the view's procedures for the field windows, made by the form
+ * code: text, password and TEXTAREA edits; check boxes, radio, submit and
+ * reset buttons; list and multiple selections; drop-down selections. */
+void GDOC_SubclassEditField(HWND field);
+void GDOC_SubclassButtonField(HWND field);
+void GDOC_SubclassListField(HWND field);
+void GDOC_SubclassComboField(HWND field);
 
 #endif

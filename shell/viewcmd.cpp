@@ -386,7 +386,7 @@ static void FieldNotice(WindowRecord *w, HWND control, int code)
         if (!e->control || e->control->controlWindow != control)
             continue;
         if (e->kind == ELEM_INPUT_RADIO) {
-            GDOC_CheckRadioGroup(w, i);
+            GDOC_CheckRadioGroup(d, i);
         } else if (e->kind == ELEM_INPUT_SUBMIT) {
             if (w->frameWindow)
                 SetFocus(w->frameWindow);

@@ -49,6 +49,10 @@ write_documents() {
     # A page larger than several receive buffers, with numbered lines.
     : >"$www/big.html"
     for i in $(seq 1 1500); do printf 'line %05d of the big page\n' "$i"; done >>"$www/big.html"
+    # The form pages of the form tests post to /form, which records every
+    # request line, content type and body in form.log; btn.gif is a 40 x 20 picture for
+    # an image input.
+    printf 'GIF87a(\0\24\0\360\0\0\60\140\300\0\0\0,\0\0\0\0(\0\24\0\0\2\32\204\217\251\313\355\17\243\234\264\332\213\263\336\274\373\17\206\342H\226\346\211\246\352\212\25\0;' >"$www/btn.gif"
     # A fixed date, so that tests can compare Last-Modified.
     touch -d '1994-11-06 08:49:37 UTC' "$www/page.html"
 }
@@ -73,6 +77,7 @@ http {
     uwsgi_temp_path $dir/tmp/uwsgi;
     scgi_temp_path $dir/tmp/scgi;
     log_format tests '\$connection \$connection_requests "\$request" \$status';
+    log_format form '"\$request" \$content_type [\$request_body]';
     access_log $dir/access.log tests;
     keepalive_timeout 30;
     server {
@@ -95,6 +100,12 @@ http {
             default_type text/plain;
             echo_read_request_body;
             echo -n "\$request_method \$content_type \$content_length [\$request_body]";
+        }
+        location = /form {
+            default_type text/html;
+            access_log $dir/form.log form;
+            echo_read_request_body;
+            echo -n "<html><body>received \$request_method</body></html>";
         }
         location = /headers {
             default_type text/plain;
@@ -141,6 +152,7 @@ start)
         [ $busy = 0 ] || continue
         write_config "$http" "$raw"
         : >"$dir/access.log"
+        : >"$dir/form.log"
         "$NGINX" -p "$dir" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.log" 2>&1 &
         pid=$!
         for _ in $(seq 50); do
