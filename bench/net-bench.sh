@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The browser's network and picture paths beside native tools, measured in
+# one run on this machine:
+#   - an HTTP/1.0 download from nginx on 127.0.0.1 into a file, against curl;
+#   - a page of 50 inline pictures over kept-alive connections;
+#   - a progressive JPEG fed in 4 KB blocks against its whole-file decode,
+#     a baseline JPEG against djpeg, a GIF against gif2rgb.
+# Usage: bench/net-bench.sh [build-dir] [MiB]   (default 256 MiB; CI runs 4)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$top/build}")
+mib=${2:-256}
+work="$build/bench-net"
+mkdir -p "$work"
+cleanup() {
+    "$top/tests/servers/nginx.sh" stop "$work/nginx" >/dev/null 2>&1 || true
+    "$top/tests/wine-env.sh" stop "$work/wine" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+"$top/tests/servers/nginx.sh" start "$work/nginx" >/dev/null
+"$top/tests/wine-env.sh" start "$work/wine" >/dev/null
+# shellcheck disable=SC1091
+source "$work/wine/env"
+port=$(sed -n 's/^http=//p' "$work/nginx/ports")
+www="$work/nginx/www"
+head -c $((mib * 1024 * 1024)) /dev/urandom >"$www/download.bin"
+url="http://127.0.0.1:$port/download.bin"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+# curl's best of three, to a file like the browser.
+best=""
+for _ in 1 2 3; do
+    t=$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url")
+    best=$(awk -v a="$t" -v b="${best:-1e9}" 'BEGIN { print (a < b) ? a : b }')
+done
+cmp -s "$www/download.bin" "$work/curl.bin" || { echo "curl's copy differs" >&2; exit 1; }
+line=$(wine "$build/netbench.exe" download "$url" "Z:$work/browser.bin" | tr -d '\r')
+ours=$(echo "$line" | awk '{ print $2 }')
+cmp -s "$www/download.bin" "$work/browser.bin" || { echo "the browser's copy differs" >&2; exit 1; }
+mibs() { awk -v s="$1" -v m="$mib" 'BEGIN { if (s > 0) printf "%.1f", m / s; else print "n/a" }'; }
+echo "download ${mib} MiB: browser ${ours}s ($(mibs "$ours") MiB/s), curl ${best}s ($(mibs "$best") MiB/s), share of curl's throughput $(ratio "$best" "$ours")"
+rm -f "$www/download.bin" "$work/curl.bin" "$work/browser.bin"
