@@ -41,3 +41,35 @@ cmp -s "$www/download.bin" "$work/browser.bin" || { echo "the browser's copy dif
 mibs() { awk -v s="$1" -v m="$mib" 'BEGIN { if (s > 0) printf "%.1f", m / s; else print "n/a" }'; }
 echo "download ${mib} MiB: browser ${ours}s ($(mibs "$ours") MiB/s), curl ${best}s ($(mibs "$best") MiB/s), share of curl's throughput $(ratio "$best" "$ours")"
 rm -f "$www/download.bin" "$work/curl.bin" "$work/browser.bin"
+
+# Pictures: made here by Debian's tools from one noisy gradient.
+pics="$work/pictures"
+mkdir -p "$pics"
+size=${PICTURE_SIZE:-2048}
+convert -size "${size}x${size}" gradient:blue-yellow -attenuate 0.3 +noise Gaussian "ppm:$pics/src.ppm"
+cjpeg -progressive -quality 85 "$pics/src.ppm" >"$pics/progressive.jpg"
+cjpeg -quality 85 "$pics/src.ppm" >"$pics/baseline.jpg"
+convert "$pics/src.ppm" -colors 256 "$pics/picture.gif"
+
+# The best of five wall-clock runs of a native tool, less its start-up.
+native() {
+    local best=9 start end t
+    for _ in 1 2 3 4 5; do
+        start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N)
+        t=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+        best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
+    done
+    echo "$best"
+}
+startup=$(native djpeg -outfile /dev/null /dev/null)
+value() { tr -d '\r' | awk -v k="$1" '$1 == k { print $2 }'; }
+prog=$(wine "$build/netbench.exe" jpeg "Z:$pics/progressive.jpg" 4096)
+base=$(wine "$build/netbench.exe" jpeg "Z:$pics/baseline.jpg" 4096)
+gif=$(wine "$build/netbench.exe" gif "Z:$pics/picture.gif")
+pw=$(echo "$prog" | value jpeg-whole); pb=$(echo "$prog" | value jpeg-blocks)
+bw=$(echo "$base" | value jpeg-whole); gw=$(echo "$gif" | value gif-whole)
+dj=$(awk -v a="$(native djpeg -dct fast -outfile /dev/null "$pics/baseline.jpg")" -v s="$startup" 'BEGIN { print a - s }')
+g2=$(awk -v a="$(native gif2rgb -o /dev/null "$pics/picture.gif")" -v s="$startup" 'BEGIN { print a - s }')
+echo "progressive JPEG ${size}x${size} in 4 KB blocks: ${pb}s, whole file ${pw}s, ratio $(ratio "$pb" "$pw") (at most 2)"
+echo "baseline JPEG: ${bw}s, djpeg ${dj}s, ratio $(ratio "$bw" "$dj") (at most 1.5)"
+echo "GIF: ${gw}s, gif2rgb ${g2}s, ratio $(ratio "$gw" "$g2") (below 1 is faster)"

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "core/app.h"
 #include "core/async.h"
 #include "core/document.h"
@@ -18,7 +20,9 @@
 #include "core/prefs.h"
 #include "core/startup.h"
 #include "core/window.h"
+#include "media/gif.h"
 #include "media/imagecache.h"
+#include "media/jpeg.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"
 #include "shell/frame.h"
@@ -86,10 +90,87 @@ static int Download(const char *url, const char *file)
     return ended && size > 0 ? 0 : 1;
 }
 
+static std::string ReadWhole(const char *path)
+{
+    std::string bytes;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return bytes;
+    char block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0)
+        bytes.append(block, n);
+    fclose(f);
+    return bytes;
+}
+
+// The whole file at once, then fed in blocks as a network load feeds the
+// inline-picture stream (best of three runs each).
+static int Jpeg(const char *path, int blockSize)
+{
+    std::string file = ReadWhole(path);
+    if (file.empty() || blockSize <= 0)
+        return 1;
+    const uint8_t *data = (const uint8_t *)file.data();
+    int length = (int)file.size();
+    double whole = 1e9, blocks = 1e9;
+    for (int run = 0; run < 3; run++) {
+        int w = 0, h = 0;
+        double start = Now();
+        uint8_t *pixels = JPG_DecodeMemory(data, length, &w, &h, JPG_MODE_TRUE);
+        double took = Now() - start;
+        if (!pixels)
+            return 1;
+        free(pixels);
+        whole = took < whole ? took : whole;
+
+        JpegDecoder *d = JPG_NewDecoder(JPG_MODE_TRUE);
+        start = Now();
+        int state = 0;
+        for (int at = 0; at < length && state != JPG_FAILED && state != JPG_DONE; at += blockSize) {
+            int n = length - at < blockSize ? length - at : blockSize;
+            state = JPG_Decode(data + at, n, d);
+        }
+        if (state != JPG_FAILED && state != JPG_DONE) {
+            d->allData = 1;
+            state = JPG_Decode(0, 0, d);
+        }
+        took = Now() - start;
+        JPG_FreeDecoder(d);
+        if (state != JPG_DONE)
+            return 1;
+        blocks = took < blocks ? took : blocks;
+    }
+    printf("jpeg-whole %.4f\njpeg-blocks %.4f\n", whole, blocks);
+    return 0;
+}
+
+static int Gif(const char *path)
+{
+    std::string file = ReadWhole(path);
+    if (file.empty())
+        return 1;
+    double best = 1e9;
+    for (int run = 0; run < 3; run++) {
+        static uint8_t palette[256][4];
+        int w = 0, h = 0, transparent = -1;
+        double start = Now();
+        uint8_t *pixels = GIF_DecodeMemory((const uint8_t *)file.data(), (int)file.size(), &w, &h,
+                                           palette, &transparent);
+        double took = Now() - start;
+        if (!pixels)
+            return 1;
+        free(pixels);
+        best = took < best ? took : best;
+    }
+    printf("gif-whole %.4f\n", best);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: netbench download URL FILE | page URL\n");
+        fprintf(stderr, "usage: netbench download URL FILE | page URL | jpeg FILE BLOCK | gif FILE\n");
         return 2;
     }
     if (!Start()) {
@@ -99,6 +180,10 @@ int main(int argc, char **argv)
     int result = 2;
     if (strcmp(argv[1], "download") == 0 && argc >= 4)
         result = Download(argv[2], argv[3]);
+    else if (strcmp(argv[1], "jpeg") == 0 && argc >= 4)
+        result = Jpeg(argv[2], atoi(argv[3]));
+    else if (strcmp(argv[1], "gif") == 0)
+        result = Gif(argv[2]);
     fflush(stdout);
     return result;
 }
