@@ -5,24 +5,30 @@
 #   - a page of 50 inline pictures over kept-alive connections;
 #   - a progressive JPEG fed in 4 KB blocks against its whole-file decode,
 #     a baseline JPEG against djpeg, a GIF against gif2rgb.
-# Usage: bench/net-bench.sh [build-dir] [MiB]   (default 256 MiB; CI runs 4)
+# Usage: bench/net-bench.sh [build-dir] [MiB]   (default 256 MiB)
+# Inside a test run (CI runs it once on small inputs) it uses the run's Wine
+# environment and nginx, named by BENCH_WINE_DIR and BENCH_NGINX_DIR;
+# otherwise it starts its own and stops them at the end.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$top/build}")
 mib=${2:-256}
 work="$build/bench-net"
 mkdir -p "$work"
+wine_dir=${BENCH_WINE_DIR:-$work/wine}
+nginx_dir=${BENCH_NGINX_DIR:-$work/nginx}
 cleanup() {
-    "$top/tests/servers/nginx.sh" stop "$work/nginx" >/dev/null 2>&1 || true
-    "$top/tests/wine-env.sh" stop "$work/wine" >/dev/null 2>&1 || true
+    rm -rf "$nginx_dir/www/pics" "$nginx_dir/www/download.bin"
+    [ -n "${BENCH_NGINX_DIR:-}" ] || "$top/tests/servers/nginx.sh" stop "$nginx_dir" >/dev/null 2>&1 || true
+    [ -n "${BENCH_WINE_DIR:-}" ] || "$top/tests/wine-env.sh" stop "$wine_dir" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
-"$top/tests/servers/nginx.sh" start "$work/nginx" >/dev/null
-"$top/tests/wine-env.sh" start "$work/wine" >/dev/null
+[ -n "${BENCH_NGINX_DIR:-}" ] || "$top/tests/servers/nginx.sh" start "$nginx_dir" >/dev/null
+[ -n "${BENCH_WINE_DIR:-}" ] || "$top/tests/wine-env.sh" start "$wine_dir" >/dev/null
 # shellcheck disable=SC1091
-source "$work/wine/env"
-port=$(sed -n 's/^http=//p' "$work/nginx/ports")
-www="$work/nginx/www"
+source "$wine_dir/env"
+port=$(sed -n 's/^http=//p' "$nginx_dir/ports")
+www="$nginx_dir/www"
 head -c $((mib * 1024 * 1024)) /dev/urandom >"$www/download.bin"
 url="http://127.0.0.1:$port/download.bin"
 
@@ -41,6 +47,24 @@ cmp -s "$www/download.bin" "$work/browser.bin" || { echo "the browser's copy dif
 mibs() { awk -v s="$1" -v m="$mib" 'BEGIN { if (s > 0) printf "%.1f", m / s; else print "n/a" }'; }
 echo "download ${mib} MiB: browser ${ours}s ($(mibs "$ours") MiB/s), curl ${best}s ($(mibs "$best") MiB/s), share of curl's throughput $(ratio "$best" "$ours")"
 rm -f "$www/download.bin" "$work/curl.bin" "$work/browser.bin"
+
+# A page of 50 inline pictures, fetched over kept-alive connections.
+mkdir -p "$www/pics"
+page="$www/pics/page.html"
+echo '<html><head><title>Fifty pictures</title></head><body>' >"$page"
+convert -size 64x48 gradient:red-blue "$www/pics/p1.gif"
+for i in $(seq 1 50); do
+    [ "$i" = 1 ] || cp "$www/pics/p1.gif" "$www/pics/p$i.gif"
+    echo "<img src=\"p$i.gif\" width=64 height=48>" >>"$page"
+done
+echo '</body></html>' >>"$page"
+log_start=$(wc -l <"$nginx_dir/access.log")
+line=$(wine "$build/netbench.exe" page "http://127.0.0.1:$port/pics/page.html" | tr -d '\r')
+seen=$(tail -n +$((log_start + 1)) "$nginx_dir/access.log" | grep -E '"GET /pics/' || true)
+connections=$(echo "$seen" | awk 'NF { print $1 }' | sort -u | wc -l)
+requests=$(echo "$seen" | grep -c . || true)
+echo "page of 50 pictures: $(echo "$line" | awk '{ print $3 " of " $4 " pictures loaded in " $2 "s" }'), $requests requests over $connections connections"
+[ "$(echo "$line" | awk '{ print $3 }')" = 50 ] || { echo "not every picture loaded" >&2; exit 1; }
 
 # Pictures: made here by Debian's tools from one noisy gradient.
 pics="$work/pictures"

@@ -15,6 +15,7 @@
 #include "core/app.h"
 #include "core/async.h"
 #include "core/document.h"
+#include "core/hashlist.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
@@ -88,6 +89,26 @@ static int Download(const char *url, const char *file)
     if (size <= 0)
         fprintf(stderr, "netbench: the download failed (error %d)\n", job->jobError);
     return ended && size > 0 ? 0 : 1;
+}
+
+// A page in a window of its own, with all its inline pictures; counts the
+// pictures that arrived whole.
+static int Page(const char *url)
+{
+    double start = Now();
+    FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
+    int ended = RunUntilIdle(120);
+    double took = Now() - start;
+    int total = HLIST_Count(&gImageCache), loaded = 0;
+    for (int i = 0; i < total; i++) {
+        uintptr_t data = 0;
+        HLIST_GetAt(&gImageCache, i, 0, 0, &data);
+        ImageInfo *record = (ImageInfo *)data;
+        if (record && record->bits && !(record->flags & (IMG_BROKEN | IMG_NOT_LOADED | IMG_PARTIAL)))
+            loaded++;
+    }
+    printf("page %.3f %d %d\n", took, loaded, total);
+    return ended && total > 0 && loaded == total ? 0 : 1;
 }
 
 static std::string ReadWhole(const char *path)
@@ -180,6 +201,8 @@ int main(int argc, char **argv)
     int result = 2;
     if (strcmp(argv[1], "download") == 0 && argc >= 4)
         result = Download(argv[2], argv[3]);
+    else if (strcmp(argv[1], "page") == 0)
+        result = Page(argv[2]);
     else if (strcmp(argv[1], "jpeg") == 0 && argc >= 4)
         result = Jpeg(argv[2], atoi(argv[3]));
     else if (strcmp(argv[1], "gif") == 0)
