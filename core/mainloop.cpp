@@ -6,12 +6,25 @@
 #include "core/app.h"
 #include "core/async.h"
 
+enum { BURST_SLICES = 32, BURST_MILLISECONDS = 4 };
+
+int APP_RunSliceBurst(void)
+{
+    if (!ASYNC_RunSlice())
+        return 0;
+    DWORD start = GetTickCount();
+    for (int i = 1; i < BURST_SLICES && GetTickCount() - start < BURST_MILLISECONDS; i++)
+        if (!ASYNC_RunSlice())
+            break;
+    return 1;
+}
+
 int APP_MessageLoop(void)
 {
     MSG msg;
     for (;;) {
         if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (!ASYNC_RunSlice())
+            if (!APP_RunSliceBurst())
                 WaitMessage();
             continue;
         }
@@ -35,6 +48,6 @@ void APP_PumpIdle(HWND window)
     (void)window;
     MSG msg;
     while (!PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE))
-        if (!ASYNC_RunSlice())
+        if (!APP_RunSliceBurst())
             break;
 }

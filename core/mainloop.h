@@ -5,6 +5,12 @@
 
 #include <windows.h>
 
+/* Runs a short burst of thread slices (a few milliseconds at most, fewer
+ * when no thread can run): asking the window system whether a message
+ * waits costs more than a slice of a fast transfer, so it is asked once per
+ * burst.  1 when a slice ran. */
+int APP_RunSliceBurst(void);
+
 /* Runs until WM_QUIT and answers its wParam. */
 int APP_MessageLoop(void);
 

@@ -247,6 +247,10 @@ static int JPG_SetOutputOptions(JpegDecoder *d)
         return 1;
     case JPG_MODE_TRUE:
         o->quantize_colors = FALSE;
+        /* Colour rows come out in the bitmap's own byte order and go
+         * straight into the pixel buffer. */
+        if (!grey)
+            o->out_color_space = JCS_EXT_BGR;
         return 1;
     default:
         return 0;
@@ -264,16 +268,10 @@ static void JPG_StoreRow(JpegDecoder *d, const JSAMPLE *in, int r)
     static const uint8_t kGrey16[3] = {0, 7, 15};
     uint8_t *out = d->pixels + (size_t)(d->height - 1 - r) * (size_t)d->stride;
     if (d->mode == JPG_MODE_TRUE) {
-        if (JPG_Greyscale(d)) {
-            for (int x = 0; x < d->width; x++)
-                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
-        } else {
-            for (int x = 0; x < d->width; x++) {
-                out[3 * x] = in[3 * x + 2];
-                out[3 * x + 1] = in[3 * x + 1];
-                out[3 * x + 2] = in[3 * x];
-            }
-        }
+        /* Colour rows are read in place (JPG_ReadScanlines): only greys
+         * come here. */
+        for (int x = 0; x < d->width; x++)
+            out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
     } else if (JPG_Greyscale(d)) {
         /* Grey levels onto the cube's greys, or black, grey and white. */
         for (int x = 0; x < d->width; x++)
@@ -287,23 +285,51 @@ static void JPG_StoreRow(JpegDecoder *d, const JSAMPLE *in, int r)
 static int JPG_ReadScanlines(JpegDecoder *d)
 {
     j_decompress_ptr o = &d->object;
+    int direct = o->out_color_space == JCS_EXT_BGR;
     while (o->output_scanline < o->output_height) {
         int first = (int)o->output_scanline;
-        int n = (int)jpeg_read_scanlines(o, d->scanlines, JPG_SCANLINE_ROWS);
+        int n;
+        if (direct) {
+            JSAMPROW rows[JPG_SCANLINE_ROWS];
+            int want = d->height - first < JPG_SCANLINE_ROWS ? d->height - first : JPG_SCANLINE_ROWS;
+            for (int i = 0; i < want; i++)
+                rows[i] = d->pixels + (size_t)(d->height - 1 - (first + i)) * (size_t)d->stride;
+            n = (int)jpeg_read_scanlines(o, rows, (JDIMENSION)want);
+        } else {
+            n = (int)jpeg_read_scanlines(o, d->scanlines, JPG_SCANLINE_ROWS);
+            for (int i = 0; i < n; i++)
+                JPG_StoreRow(d, d->scanlines[i], first + i);
+        }
         if (n == 0) {
             d->band = d->outputScan;
             d->lastCompleteRow = (int)o->output_scanline - 1;
             return 0;
         }
-        for (int i = 0; i < n; i++)
-            JPG_StoreRow(d, d->scanlines[i], first + i);
         d->row = first + n;
     }
     return 1;
 }
 
-/* Multi-scan files: one output pass per input scan that has arrived; 1
- * when the pass of the last scan is done, 0 when suspended. */
+/* A later pass of a multi-scan file waits at least this long after the
+ * one before it: every pass rewrites the whole picture, and a picture that
+ * arrives fast would otherwise be decoded once per block. */
+unsigned long gJpegPassInterval = 250;
+
+/* Whether the next output pass may begin: the first pass, and the last one
+ * once the input is complete, always; between them only for a scan that
+ * has not been shown yet, and not sooner than the interval. */
+static int JPG_PassDue(JpegDecoder *d)
+{
+    j_decompress_ptr o = &d->object;
+    if (d->firstPass || d->inputComplete)
+        return 1;
+    return o->input_scan_number > d->outputScan &&
+           GetTickCount() - d->passTick >= gJpegPassInterval;
+}
+
+/* Multi-scan files: output passes over the scans that have arrived, the
+ * last one over the last scan; 1 when that pass is done, 0 when suspended
+ * or waiting for the next pass. */
 static int JPG_ReadProgressive(JpegDecoder *d)
 {
     j_decompress_ptr o = &d->object;
@@ -315,6 +341,9 @@ static int JPG_ReadProgressive(JpegDecoder *d)
     for (;;) {
         switch (d->outputPhase) {
         case 0:
+            if (!JPG_PassDue(d))
+                return 0;
+            d->passTick = GetTickCount();
             d->outputScan = o->input_scan_number;
             d->row = d->column = 0;
             if (!jpeg_start_output(o, d->outputScan))
@@ -333,8 +362,10 @@ static int JPG_ReadProgressive(JpegDecoder *d)
             d->outputPhase = 0;
             /* Asked again: the input may have completed during the pass,
              * and a stale answer would repeat the last pass for ever. */
+            if (d->inputComplete && d->outputScan == o->input_scan_number)
+                return 1;
             d->inputComplete = jpeg_input_complete(o);
-            if (d->inputComplete)
+            if (d->inputComplete && d->outputScan == o->input_scan_number)
                 return 1;
             break;
         }

@@ -68,7 +68,14 @@ struct JpegDecoder {
     int outputScan;
     int created;               /* the decompression object exists */
     int inputComplete;
+    unsigned long passTick;    /* multi-scan: GetTickCount when the last pass began */
 };
+
+/* Milliseconds between the starts of two output passes of a multi-scan
+ * picture that is still arriving (250): each pass rewrites the picture, so
+ * a fast transfer shows its first and last scans and a slow one a pass per
+ * interval. */
+extern unsigned long gJpegPassInterval;
 
 /* A zeroed decoder for the incremental source in state 0; null when out of
  * memory. */

@@ -965,7 +965,7 @@ static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
         if (!ReadResponseHeaders(load))
             return Finish(window, load, LOAD_FAILED);
         HTTP_ProcessHeaders(load);
-        return Finish(window, load, LOAD_MOVED);
+        return Finish(window, load, load->redirectRefused ? LOAD_FAILED : LOAD_MOVED);
     case LOAD_DONE:
         return Finish(window, load, LOAD_DONE);
     case LOAD_NEED_AUTH:

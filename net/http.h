@@ -45,6 +45,7 @@ struct HttpLoad {
     char *statusLine;                 /* owned */
     Stream *stream;                   /* the output stream stack; owned */
     int moved;                        /* 1 after a 3xx status */
+    int redirectRefused;              /* 1 when a Location led to a scheme not followed */
     char *requestText;                /* the serialized request while it is sent; owned */
     CachedConnection *kept;           /* the window's kept-connection record */
     unsigned long connectedAddress;   /* IPv4 address the connection reached */

@@ -111,13 +111,26 @@ static Atom ReadContentType(const HeaderField *field, Request *request)
     return type;
 }
 
+int HTTP_RedirectAllowed(const char *address)
+{
+    static const char *const followed[] = {"http:", "ftp:", "gopher:", "news:"};
+    for (const char *scheme : followed)
+        if (address && STR_CompareNoCaseN(address, scheme, (int)strlen(scheme)) == 0)
+            return 1;
+    return 0;
+}
+
 /* A Location as a whole address: one relative to the address it answers
- * is completed against it. */
-static void ApplyLocation(URLRecord *address, const char *location)
+ * is completed against it.  0 when the address is refused. */
+static int ApplyLocation(URLRecord *address, const char *location)
 {
     char *whole = URL_Parse(location, address->currentAddress, URLPART_ALL);
-    URLREC_SetAddress(address, whole ? whole : location);
+    const char *target = whole ? whole : location;
+    int allowed = HTTP_RedirectAllowed(target);
+    if (allowed)
+        URLREC_SetAddress(address, target);
     free(whole);
+    return allowed;
 }
 
 Atom HTTP_ProcessHeaders(HttpLoad *load)
@@ -143,7 +156,7 @@ Atom HTTP_ProcessHeaders(HttpLoad *load)
     if ((value = ValueOf(response, "Content-Transfer-Encoding")) != 0)
         request->encoding = ATOM_For(value);
     if ((value = ValueOf(response, "Location")) != 0 && address)
-        ApplyLocation(address, value);
+        load->redirectRefused = !ApplyLocation(address, value);
 
     const char *current = address ? address->currentAddress : 0;
     Atom plain = ATOM_For("text/plain"), octets = ATOM_For("application/octet-stream");

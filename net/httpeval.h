@@ -31,6 +31,11 @@ int HTTP_MapStatus(WindowRecord *window, long status, HttpLoad *load);
  * address) and answers the content type, 0 when none can be told. */
 Atom HTTP_ProcessHeaders(HttpLoad *load);
 
+/* Whether a server may send the browser to the address: only schemes whose
+ * loaders fetch from the network (http, ftp, gopher, news), never a local
+ * file or a program started on the user's machine. */
+int HTTP_RedirectAllowed(const char *address);
+
 /* The type of a response without a status line: by the address's suffix,
  * and "text/html" rather than "application/octet-stream" when the first
  * block does not look binary.  The Request's encoding is set from the

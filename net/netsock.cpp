@@ -412,7 +412,9 @@ int NET_ConnectAny_Async(WindowRecord *window, int state, void **params)
 static int RecvDone(NetRecvParams *p, int result)
 {
     *p->result = result;
-    InterestOff(p->socket);
+    if (p->waiting)
+        InterestOff(p->socket);
+    p->waiting = 0;
     return ASYNC_DONE;
 }
 
@@ -421,7 +423,16 @@ static int Read(NetRecvParams *p)
     int n = SOCK_recv(p->socket, p->buffer, p->maxLength, 0);
     if (n >= 0)
         return RecvDone(p, n);
-    if (SOCK_WSAGetLastError() == NET_WOULDBLOCK && NET_WaitSocket(p->socket) == 0)
+    if (SOCK_WSAGetLastError() != NET_WOULDBLOCK)
+        return RecvDone(p, -1);
+    if (!p->waiting) {
+        /* Nothing there yet: only now ask to be told, and read once more,
+         * so that data arriving in between is not missed. */
+        p->waiting = 1;
+        Interest(p->socket, FD_READ | FD_CLOSE);
+        return Read(p);
+    }
+    if (NET_WaitSocket(p->socket) == 0)
         return STEP_WAITING;
     return RecvDone(p, -1);
 }
@@ -432,7 +443,9 @@ int NET_Recv_Async(WindowRecord *window, int state, void **params)
     uint32_t event = 0;
     switch (state) {
     case ASYNC_INIT:
-        Interest(p->socket, FD_READ | FD_CLOSE);
+        /* Data that is already there is taken without switching the
+         * socket's notification on and off. */
+        p->waiting = 0;
         return Read(p);
     case STEP_WAITING:
         if (!TakeOrWaitAgain(p->socket, &event))

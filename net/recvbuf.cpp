@@ -46,7 +46,8 @@ int NET_RecvBufNext(RecvBuffer *buffer)
     RecvBuffer *next = buffer->next;
     if (!next)
         return -1;
-    memcpy(buffer->data, next->data, RECVBUF_SIZE);
+    /* Only what was received is copied, at the same place. */
+    memcpy(buffer->data, next->data, next->end - next->data);
     buffer->read = buffer->data + (next->read - next->data);
     buffer->end = buffer->data + (next->end - next->data);
     buffer->socket = next->socket;

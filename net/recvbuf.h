@@ -1,13 +1,14 @@
 /* Receive buffers and the line readers over them.  Protocols read a socket
- * into 4096-byte buffers; a header that spans several reads is kept as a
- * chain of them.  The unread data of a buffer lies between its read and end
+ * into buffers of RECVBUF_SIZE bytes, large enough that a fast transfer
+ * takes few reads; a header that spans several reads is kept as a chain of
+ * them.  The unread data of a buffer lies between its read and end
  * pointers. */
 #ifndef NET_RECVBUF_H
 #define NET_RECVBUF_H
 
 #include <stdint.h>
 
-#define RECVBUF_SIZE 4096
+#define RECVBUF_SIZE 262144
 
 struct RecvBuffer {
     char data[RECVBUF_SIZE];

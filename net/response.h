@@ -25,6 +25,7 @@ struct NetRecvParams {
     char *buffer;
     int maxLength;
     int *result;
+    int waiting;        /* the step's own: socket notification is on */
 };
 
 /* The receive step: NET_Recv_Async of the socket layer; tests may put a

@@ -157,11 +157,23 @@ TEST(JpegDecoder, DisplayModes)
 TEST(JpegDecoder, ProgressiveFileIsRefinedScanByScan)
 {
     std::string file = ReadPicture("progressive.jpg");
+    unsigned long interval = gJpegPassInterval;
+    gJpegPassInterval = 0;   /* as when the scans arrive slowly */
     Result pieces = Incremental(file, JPG_MODE_TRUE, 1);
+    gJpegPassInterval = interval;
     EXPECT_EQ(JPG_DONE, pieces.state);
     EXPECT_TRUE(pieces.firstPassEnded);
     EXPECT_GE(pieces.bands.size(), 3u);  /* one output pass per scan that arrived */
     EXPECT_EQ(Memory(file, JPG_MODE_TRUE).pixels, pieces.pixels);
+
+    /* Arriving faster than a pass per interval: the first pass, then the
+     * last scan once the data is complete, and the same picture. */
+    gJpegPassInterval = 60000;
+    Result fast = Incremental(file, JPG_MODE_TRUE, 1);
+    gJpegPassInterval = interval;
+    EXPECT_EQ(JPG_DONE, fast.state);
+    EXPECT_EQ(1u, fast.bands.size());
+    EXPECT_EQ(Memory(file, JPG_MODE_TRUE).pixels, fast.pixels);
 
     /* Once all data is there the last scan is shown at once. */
     JpegDecoder *d = JPG_NewDecoder(JPG_MODE_TRUE);

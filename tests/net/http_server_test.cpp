@@ -132,6 +132,11 @@ TEST_F(HttpServer, RedirectsAreFollowed)
         {"/moved", "/page.html", 1},
         {"/found", "/other.html", 1},
         {"/loop", "/loop", 0},
+        /* A server may not send the browser to a local file or start a
+         * program: the load fails where it was. */
+        {"/to-file", "/to-file", 0},
+        {"/to-telnet", "/to-telnet", 0},
+        {"/to-mail", "/to-mail", 0},
     };
     for (const Case &c : cases) {
         Make(TEST_ServerUrl(c.path));

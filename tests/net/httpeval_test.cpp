@@ -244,3 +244,19 @@ TEST(HttpGuess, ResponsesWithoutStatusLine)
 }
 
 }  // namespace
+
+TEST(HttpRedirects, OnlyNetworkSchemesAreFollowed)
+{
+    const struct {
+        const char *address;
+        int allowed;
+    } cases[] = {
+        {"http://h/x", 1}, {"HTTP://h/x", 1}, {"ftp://h/f", 1}, {"gopher://h/1", 1},
+        {"news:comp.lang", 1}, {"file:///C:/windows/win.ini", 0}, {"telnet://h/", 0},
+        {"rlogin://h", 0}, {"tn3270://h", 0}, {"mailto:a@b", 0}, {"about:blank", 0},
+        {"httpx://h/", 0}, {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.allowed, HTTP_RedirectAllowed(c.address)) << c.address;
+    EXPECT_EQ(0, HTTP_RedirectAllowed(nullptr));
+}

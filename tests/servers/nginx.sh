@@ -47,8 +47,7 @@ write_documents() {
     printf 'plain text\r\nline two\r\n' >"$www/plain.txt"
     printf '<html><body>index</body></html>\n' >"$www/dir/index.html"
     # A page larger than several receive buffers, with numbered lines.
-    : >"$www/big.html"
-    for i in $(seq 1 1500); do printf 'line %05d of the big page\n' "$i"; done >>"$www/big.html"
+    seq 1 12000 | awk '{ printf "line %05d of the big page\n", $1 }' >"$www/big.html"
     # The form pages of the form tests post to /form, which records every
     # request line, content type and body in form.log; btn.gif is a 40 x 20 picture for
     # an image input.
@@ -87,6 +86,9 @@ http {
         location = /moved { return 301 /page.html; }
         location = /found { return 302 http://127.0.0.1:$http/other.html; }
         location = /loop { return 302 http://127.0.0.1:$http/loop; }
+        location = /to-file { return 302 file:///C:/windows/win.ini; }
+        location = /to-telnet { return 301 "TELNET://127.0.0.1/"; }
+        location = /to-mail { return 302 mailto:someone@127.0.0.1; }
         location = /forbidden { return 403; }
         location = /empty { return 204; }
         location = /broken { return 500; }

@@ -54,8 +54,8 @@ write_files() {
     local bytes=""
     for i in $(seq 0 255); do bytes+=$(printf '\\%03o' "$i"); done
     for _ in $(seq 40); do printf "$bytes"; done >"$dir/anon/pub/data.bin"
-    : >"$dir/anon/pub/big.txt"
-    for i in $(seq 1 2000); do printf 'line %05d of the big file\r\n' "$i"; done >>"$dir/anon/pub/big.txt"
+    # Larger than several receive buffers.
+    seq 1 12000 | awk '{ printf "line %05d of the big file\r\n", $1 }' >"$dir/anon/pub/big.txt"
     printf 'x' >"$dir/anon/pub/sub/inner.txt"
     for name in b A a 'c d.txt' '<tag>&amp;' 'what?#x' '50%'; do
         printf '%s\n' "$name" >"$dir/anon/names/$name"

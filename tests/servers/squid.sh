@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The caching proxy of the proxy tests: a real squid on 127.0.0.1 with its
+# configuration, logs and pid file inside one directory of the build tree.
+#   squid.sh start <dir>   write the configuration, start squid on a free
+#                          port, write it to <dir>/ports
+#   squid.sh stop <dir>    stop it again
+# It caches nothing, so that every request it passes on reaches the test
+# server, and logs each request with the connection it came in on.
+set -euo pipefail
+# squid outlives this script: it must not keep any pipe of the caller.
+for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+done
+cmd=${1:?start|stop}
+dir=$(realpath -m "${2:?directory}")
+SQUID=${SQUID:-/usr/sbin/squid}
+
+running() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+stop_server() {
+    if [ -f "$dir/squid.started" ]; then
+        pid=$(cat "$dir/squid.started")
+        kill "$pid" >/dev/null 2>&1 || true
+        for _ in $(seq 50); do
+            running "$pid" || break
+            sleep 0.1
+        done
+        kill -9 "$pid" >/dev/null 2>&1 || true
+        # Its workers, should any be left.
+        pkill -9 -f "$SQUID -N -f $dir/squid.conf" >/dev/null 2>&1 || true
+        rm -f "$dir/squid.started"
+    fi
+    rm -f "$dir/ports"
+}
+
+write_config() {
+    local port=$1 user=$2
+    cat >"$dir/squid.conf" <<CONF
+http_port 127.0.0.1:$port
+pid_filename $dir/run/squid.pid
+cache_effective_user $user
+logformat tests %>a:%>p %rm %ru %>Hs %Ss
+access_log stdio:$dir/run/access.log tests
+cache_log $dir/run/cache.log
+cache_store_log none
+strip_query_terms off
+cache deny all
+cache_mem 1 MB
+coredump_dir $dir/run
+netdb_filename none
+visible_hostname lumeret-test-proxy
+shutdown_lifetime 0 seconds
+dns_nameservers 127.0.0.1
+http_access allow localhost
+http_access deny all
+CONF
+}
+
+listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+case "$cmd" in
+start)
+    stop_server
+    [ -x "$SQUID" ] || { echo "squid is not installed (scripts/setup.sh)" >&2; exit 1; }
+    # Run as root, squid changes to its own user, which must write the logs.
+    user=$(id -un)
+    [ "$(id -u)" = 0 ] && user=proxy
+    rm -rf "$dir/run"
+    mkdir -p "$dir/run"
+    chmod 0777 "$dir/run"
+    for attempt in $(seq 20); do
+        port=$((20000 + (RANDOM * 7 + attempt * 149) % 40000))
+        listening "$port" && continue
+        write_config "$port" "$user"
+        "$SQUID" -N -f "$dir/squid.conf" </dev/null >"$dir/squid.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            listening "$port" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
+            echo "$pid" >"$dir/squid.started"
+            printf 'proxy=%s\n' "$port" >"$dir/ports"
+            echo "squid on 127.0.0.1:$port, in $dir"
+            exit 0
+        fi
+        kill "$pid" >/dev/null 2>&1 || true
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "squid could not be started (see $dir/squid.log and $dir/run/cache.log)" >&2
+    exit 1
+    ;;
+stop)
+    stop_server
+    ;;
+*)
+    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+esac
