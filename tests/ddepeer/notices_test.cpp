@@ -84,6 +84,26 @@ TEST(DdeLoads, OpenURLReportsResultsEchoesAndProgress)
     Request("WWW_UnRegisterURLEcho", Quoted(kPeer));
 }
 
+// A progress application that answers WWW_MakingProgress with a non-zero
+// number cancels the load; the bracket is closed once.
+TEST(DdeLoads, AProgressApplicationCancelsTheLoad)
+{
+    ASSERT_TRUE(EnsureBrowser());
+    Received().clear();
+    AnswerRequests("WWW_MakingProgress", 1);
+    Answer a = Request("WWW_OpenURL", OpenItem(ServerUrl("/big.html"), 0, kPeer, kPeer));
+    ASSERT_TRUE(a.ok);
+    std::string t = std::to_string(a.Number());
+    EXPECT_TRUE(Take("WWW_MakingProgress", t + ",", 0));
+    EXPECT_TRUE(Take("WWW_EndProgress", t, 0));
+    Pump(1500);
+    AnswerRequests("WWW_MakingProgress", 0);
+    int more = 0;
+    for (const Notice &n : Received())
+        more += n.topic == "WWW_EndProgress" || n.topic == "WWW_MakingProgress";
+    EXPECT_EQ(0, more) << "nothing is reported after the cancel";
+}
+
 TEST(DdeLoads, DownloadsToAFileAndHeadsReportTheirResults)
 {
     ASSERT_TRUE(EnsureBrowser());
@@ -196,6 +216,41 @@ TEST(DdeViewers, ShowFileShowsALocalFileUnderTheGivenAddress)
     EXPECT_EQ("\"http://shown.example/x.html\",\"Shown file\"",
               Request("WWW_GetWindowInfo", std::to_string(w)).Text());
     DeleteFileA(file.c_str());
+}
+
+// A document of a type the peer took over goes to the peer: asked whether
+// it shows it from its cache, asked for a file name, told when the file
+// written for it is complete.
+TEST(DdeViewers, ADocumentOfATakenTypeGoesToTheViewer)
+{
+    ASSERT_TRUE(EnsureBrowser());
+    Received().clear();
+    ASSERT_EQ(1, Request("WWW_RegisterViewer", Quoted(kPeer) + ",\"text/plain\",0").Number());
+    std::string url = ServerUrl("/plain.txt");
+    Answer a = Request("WWW_OpenURL", OpenItem(url, 0, kPeer));
+    ASSERT_TRUE(a.ok);
+    int status = 0;
+    ASSERT_TRUE(ResultOf("WWW_OpenURLResult", a.Number(), &status));
+    Notice cache, query, file;
+    ASSERT_TRUE(Take("WWW_ViewDocCache", Quoted(url), &cache));
+    EXPECT_TRUE(cache.request);
+    std::string window = cache.item.substr(cache.item.rfind(',') + 1);
+    EXPECT_GT(atoi(window.c_str()), 0);
+    ASSERT_TRUE(Take("WWW_QueryViewer", Quoted(url), &query));
+    EXPECT_EQ(Quoted(url) + ",\"text/plain\"", query.item);
+    ASSERT_TRUE(Take("WWW_ViewDocFile", "\"", &file));
+    EXPECT_FALSE(file.request);
+    size_t end = file.item.find("\",", 1);
+    ASSERT_NE(std::string::npos, end);
+    std::string written = file.item.substr(1, end - 1);
+    EXPECT_EQ(Quoted(written) + "," + Quoted(url) + ",\"text/plain\"," + window, file.item);
+    std::string text = ReadFileText(written);
+    EXPECT_NE(std::string::npos, text.find("plain text")) << text;
+    EXPECT_NE(std::string::npos, text.find("line two")) << text;
+    Request("WWW_UnRegisterViewer", Quoted(kPeer) + ",\"text/plain\"");
+    EXPECT_EQ(1, Request("WWW_RegisterViewer", Quoted(kPeer) + ",\"text/plain\",0").Number())
+        << "a built-in type keeps its row";
+    Request("WWW_UnRegisterViewer", Quoted(kPeer) + ",\"text/plain\"");
 }
 
 // Runs last of this program's tests (the browser is started again should
