@@ -191,8 +191,11 @@ int DDE_IsKnownMimeType(const char *name)
     return 0;
 }
 
+/* 0 is no transaction: it finds nothing. */
 WindowRecord *DDE_FindWindowByTransaction(unsigned id)
 {
+    if (!id)
+        return 0;
     for (WindowRecord *w = gWindowList; w; w = w->next)
         if (w->ddeTransaction == id)
             return w;

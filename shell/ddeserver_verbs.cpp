@@ -30,14 +30,15 @@
 
 enum { ARG_MAX = 2048, NO_RESULT = (unsigned)-2, UNKNOWN_SCHEME = (unsigned)-5 };
 
-/* The next argument as a string copied into out; 0 when missing or
- * malformed. */
+/* The next argument as a string copied into out; 0 when missing,
+ * malformed or too long for it (a cut address or name would name something
+ * else). */
 static int NextString(const char *start, char *out, size_t size)
 {
     const char *token = DDE_NextArgument(start, 0, 1);
-    if (!token)
+    if (!token || strlen(token) >= size)
         return 0;
-    snprintf(out, size, "%s", token);
+    memcpy(out, token, strlen(token) + 1);
     return 1;
 }
 

@@ -144,9 +144,12 @@ TEST(DdeProtocols, ATakenSchemeReachesTheApplication)
     ASSERT_TRUE(Take("WWW_OpenURL", "\"peerx:item-one\"", &forwarded));
     EXPECT_TRUE(forwarded.request);
     EXPECT_EQ("\"peerx:item-one\",\"\",0,0,\"\",\"\",\"QUORIN\",\"QUORIN\"", forwarded.item);
-    // the peer (answered 4242) reports the outcome; it goes to the requester
-    Pump(300);
+    // the peer (answered 4242) reports the outcome; it goes to the requester,
+    // here the peer itself, once the peer's own call is over (a call back
+    // into it before would stall both until the time-out)
+    DWORD before = GetTickCount();
     EXPECT_FALSE(Request("WWW_OpenURLResult", "4242,7").ok) << "answers none";
+    EXPECT_LT(GetTickCount() - before, 2000u);
     int status = 0;
     ASSERT_TRUE(ResultOf("WWW_OpenURLResult", t, &status));
     EXPECT_EQ(7, status);
@@ -154,8 +157,9 @@ TEST(DdeProtocols, ATakenSchemeReachesTheApplication)
     // cancelling a forwarded load asks the protocol application
     a = Request("WWW_OpenURL", OpenItem("peerx:item-two", 0, kPeer));
     ASSERT_TRUE(Take("WWW_OpenURL", "\"peerx:item-two\"", 0));
-    Pump(300);
+    before = GetTickCount();
     EXPECT_EQ(1, Request("WWW_CancelTransaction", std::to_string(a.Number())).Number());
+    EXPECT_LT(GetTickCount() - before, 2000u);
     Notice cancel;
     ASSERT_TRUE(Take("WWW_CancelTransaction", "", &cancel));
     EXPECT_EQ("4242", cancel.item);

@@ -191,6 +191,17 @@ TEST(DdeVerbs, ArgumentFilesAreReadAndDeletedOnlyFromTheTemporaryDirectory)
     EXPECT_FALSE(Request("WWW_ParseAnchor", "^" + sneaky).ok);
     EXPECT_TRUE(FileExists(sneaky));
     DeleteFileA(sneaky.c_str());
+
+    // a file may hold more than an item can, but no argument is cut short
+    std::string longPath = "\"http://h.example/" + std::string(3000, 'p') + "\"";
+    ASSERT_TRUE(WriteFileText(inTemp, longPath + ",\"x\""));
+    EXPECT_FALSE(Request("WWW_ParseAnchor", "^" + inTemp).ok);
+    EXPECT_FALSE(FileExists(inTemp));
+    std::string fits = "\"http://h.example/" + std::string(300, 'p') + "/\"";
+    ASSERT_TRUE(WriteFileText(inTemp, fits + ",\"x\""));
+    a = Request("WWW_ParseAnchor", "^" + inTemp);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ("\"http://h.example/" + std::string(300, 'p') + "/x\"", a.Text());
 }
 
 }  // namespace
