@@ -1,0 +1,217 @@
+/* The DDE server's argument syntax: comma-separated arguments, each a
+ * quoted string (a backslash before a quote stands for the quote) or an
+ * unquoted number whose prefix gives its base; and items that name a file
+ * holding the arguments.  Arguments come from other programs: every token
+ * is bounded by the copy of the item, and anything malformed fails. */
+#include "shell/ddeserver.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/prefs.h"
+#include "core/strutil.h"
+
+static char *sText;       /* the argument string being scanned */
+static size_t sLength;
+static size_t sPosition;  /* past sLength: every argument was read */
+static char *sOut;        /* the tokens, one after the other */
+static size_t sOutUsed;
+
+void DDE_FreeArguments(void)
+{
+    free(sText);
+    free(sOut);
+    sText = sOut = 0;
+    sLength = sPosition = sOutUsed = 0;
+}
+
+static int IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+static int Start(const char *text)
+{
+    DDE_FreeArguments();
+    sLength = strlen(text);
+    sText = (char *)malloc(sLength + 1);
+    /* each token takes at most the characters it consumes plus its NUL */
+    sOut = (char *)malloc(sLength + 2);
+    if (!sText || !sOut) {
+        DDE_FreeArguments();
+        return 0;
+    }
+    memcpy(sText, text, sLength + 1);
+    return 1;
+}
+
+const char *DDE_NextArgument(const char *text, unsigned *number, int wantsString)
+{
+    if (number)
+        *number = 0;
+    if (text && !Start(text))
+        return 0;
+    if (!sText || sPosition > sLength)
+        return 0;
+
+    while (IsBlank(sText[sPosition]))
+        sPosition++;
+    char *token = sOut + sOutUsed;
+    size_t n = 0;
+    int quoted = 0, opened = 0, closedLast = 0;
+    for (;;) {
+        char c = sText[sPosition];
+        if (c == 0) {
+            sPosition = sLength + 1;
+            break;
+        }
+        if (c == ',' && !quoted) {
+            sPosition++;
+            break;
+        }
+        closedLast = 0;
+        if (quoted && c == '\\' && sText[sPosition + 1] == '"') {
+            token[n++] = '"';
+            sPosition += 2;
+            continue;
+        }
+        if (c == '"') {
+            if (n == 0)
+                opened = 1;
+            quoted = !quoted;
+            token[n++] = c;
+            sPosition++;
+            if (!quoted) {
+                closedLast = 1;
+                while (IsBlank(sText[sPosition]))
+                    sPosition++;
+            }
+            continue;
+        }
+        token[n++] = c;
+        sPosition++;
+    }
+    token[n] = 0;
+    sOutUsed += n + 1;
+
+    if (wantsString) {
+        if (n == 0)
+            return token;
+        if (!opened || !closedLast || quoted || n < 2)
+            return 0;
+        token[n - 1] = 0;
+        return token + 1;
+    }
+    if (n == 0)
+        return token;
+    if (token[0] == '"' || token[n - 1] == '"')
+        return 0;
+    unsigned long value = strtoul(token, 0, 0);
+    if (number)
+        *number = (unsigned)value;
+    return token;
+}
+
+char *DDE_QuoteString(const char *text)
+{
+    if (!text)
+        text = "";
+    size_t quotes = 0;
+    for (const char *p = text; *p; p++)
+        quotes += *p == '"';
+    char *out = (char *)malloc(strlen(text) + quotes + 3);
+    if (!out)
+        return 0;
+    char *q = out;
+    *q++ = '"';
+    for (const char *p = text; *p; p++) {
+        if (*p == '"')
+            *q++ = '\\';
+        *q++ = *p;
+    }
+    *q++ = '"';
+    *q = 0;
+    return out;
+}
+
+/* --- Items that name a file. */
+
+enum { ARGUMENT_FILE_MAX = 1 << 20 };
+
+/* Whether the full path lies directly in the directory (which ends with a
+ * backslash), case ignored. */
+static int DirectlyIn(const char *path, const char *directory)
+{
+    size_t n = strlen(directory);
+    if (n == 0 || strlen(path) <= n || STR_CompareNoCaseN(path, directory, (int)n) != 0)
+        return 0;
+    return strchr(path + n, '\\') == 0 && strchr(path + n, '/') == 0;
+}
+
+static void WithBackslash(char *directory, size_t size)
+{
+    size_t n = strlen(directory);
+    if (n && directory[n - 1] != '\\' && n + 1 < size) {
+        directory[n] = '\\';
+        directory[n + 1] = 0;
+    }
+}
+
+/* Clients write such files into their temporary directory; any other file
+ * would let a caller read and delete files anywhere. */
+static int IsTemporaryFile(const char *full)
+{
+    char directory[MAX_PATH * 2] = "";
+    char expanded[MAX_PATH * 2] = "";
+    if (GetTempPathA(sizeof directory, directory)) {
+        if (!GetLongPathNameA(directory, expanded, sizeof expanded))
+            snprintf(expanded, sizeof expanded, "%s", directory);
+        WithBackslash(directory, sizeof directory);
+        WithBackslash(expanded, sizeof expanded);
+        if (DirectlyIn(full, directory) || DirectlyIn(full, expanded))
+            return 1;
+    }
+    directory[0] = 0;
+    if (PREF_GetTempDir(sizeof directory, directory) > 0) {
+        char fullDirectory[MAX_PATH * 2];
+        if (GetFullPathNameA(directory, sizeof fullDirectory, fullDirectory, 0)) {
+            WithBackslash(fullDirectory, sizeof fullDirectory);
+            if (DirectlyIn(full, fullDirectory))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+char *DDE_ReadArgumentFile(const char *name)
+{
+    char full[MAX_PATH * 2];
+    char *part = 0;
+    DWORD n = GetFullPathNameA(name, sizeof full, full, &part);
+    if (!n || n >= sizeof full || !part || !IsTemporaryFile(full))
+        return 0;
+    HANDLE f = CreateFileA(full, GENERIC_READ, 0, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (f == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD size = GetFileSize(f, 0);
+    if (GetFileType(f) != FILE_TYPE_DISK || size == INVALID_FILE_SIZE || size > ARGUMENT_FILE_MAX) {
+        CloseHandle(f);
+        return 0;
+    }
+    char *text = (char *)malloc(size + 1);
+    DWORD got = 0;
+    if (!text || !ReadFile(f, text, size, &got, 0) || got != size) {
+        CloseHandle(f);
+        free(text);
+        return 0;
+    }
+    CloseHandle(f);
+    DeleteFileA(full);
+    char *q = text;
+    for (DWORD i = 0; i < size; i++)
+        if (text[i] != '\r' && text[i] != '\n' && text[i] != 0)
+            *q++ = text[i];
+    *q = 0;
+    return text;
+}
