@@ -285,4 +285,14 @@
 #define IDC_ERRORS_TEXT 1345
 #define IDS_ERRORS_BOX_CAPTION 74
 
+/* The Send Mail window. */
+#define IDD_SEND_MAIL 1792
+#define IDC_MAIL_TO 101
+#define IDC_MAIL_SUBJECT 102
+#define IDC_MAIL_CC 103
+#define IDC_MAIL_ATTACHMENT 104
+#define IDC_MAIL_SEND 105
+#define IDC_MAIL_ATTACH 106
+#define IDC_MAIL_BODY 107
+
 #endif
