@@ -83,8 +83,6 @@ enum { REPLY_SENT = 1, REPLY_READ = 2 };
 
 static int ReplyFailed(NewsReplyParams *p)
 {
-    free(p->command);
-    p->command = 0;
     *p->code = -1;
     return ASYNC_DONE;
 }
@@ -139,8 +137,6 @@ int NEWS_ReadReply_Async(WindowRecord *window, int state, void **params)
         }
         return ReadReplyOn(p);
     case REPLY_SENT:
-        free(p->command);
-        p->command = 0;
         if (p->status < 0)
             return ReplyFailed(p);
         return ReadReplyOn(p);
@@ -225,20 +221,15 @@ static int NoMemory(WindowRecord *window, NewsLoad *load)
     return Fail(window, load);
 }
 
-/* Pushes the reply reader with the command (or none); 0 when memory ran
- * out. */
-static int Command(NewsLoad *load, const char *command, int wantText)
+/* Pushes the reply reader with the load's command (or none); 0 when
+ * memory ran out. */
+static int Command(NewsLoad *load, int withCommand, int wantText)
 {
-    char *copy = 0;
-    if (command && !(copy = STR_Dup(command)))
-        return 0;
     NewsReplyParams *reply = (NewsReplyParams *)calloc(1, sizeof(NewsReplyParams));
-    if (!reply) {
-        free(copy);
+    if (!reply)
         return 0;
-    }
     reply->buffer = load->buffer;
-    reply->command = copy;
+    reply->command = withCommand ? load->command : 0;
     reply->code = &load->replyCode;
     reply->text = wantText ? &load->replyText : 0;
     load->replyCode = -1;
@@ -390,13 +381,12 @@ static int NEWS_SendCommand(WindowRecord *window, NewsLoad *load)
     const char *address = request->address ? request->address->currentAddress : 0;
     if (!address || strlen(address) < 5)
         return Finish(window, load, LOAD_FAILED);
-    char command[NEWS_COMMAND];
     int busyId = 0;
     load->first = load->last = 0;
-    if (!MakeCommand(load, address + 5, command, &busyId))
+    if (!MakeCommand(load, address + 5, load->command, &busyId))
         return Finish(window, load, LOAD_FAILED);
     PushBusy(window, load, busyId);
-    if (!Command(load, command, load->commandKind == NEWS_GROUP))
+    if (!Command(load, 1, load->commandKind == NEWS_GROUP))
         return NoMemory(window, load);
     return STATE_REPLY;
 }

@@ -63,14 +63,14 @@ struct NewsLoad {
     int greeted;                 /* the server's greeting was accepted */
     int closeConnection;         /* the connection is not fit to be kept */
     char *serverText;            /* the setting as the look-up reads it; owned */
+    char command[NEWS_COMMAND];  /* the command being sent */
 };
 
-/* NEWS_ReadReply_Async: sends the command when there is one (an owned
- * text, freed once sent) and reads one reply line, setting its code and,
- * when asked, a copy of the line. */
+/* NEWS_ReadReply_Async: sends the command when there is one and reads one
+ * reply line, setting its code and, when asked, a copy of the line. */
 struct NewsReplyParams {
     RecvBuffer *buffer;
-    char *command;               /* owned; null to read only */
+    const char *command;         /* the caller's; null to read only */
     int *code;
     char **text;                 /* or null */
     /* the reader's own from here */
@@ -93,6 +93,7 @@ struct NewsPageParams {
     int readStatus;
     int phase;                   /* article list: which XHDR is read; article: 1 in the headers */
     int code;                    /* reply code of an XHDR */
+    char command[NEWS_COMMAND];  /* article list: the XHDR being sent */
     HashList entries;            /* article list: message id -> subject, number */
     int haveEntries;
     char *newsgroups, *references, *subject;   /* article: kept header values */

@@ -292,17 +292,15 @@ static int ListFailed(NewsPageParams *p)
 static int SendXhdr(NewsPageParams *p)
 {
     static const char *const kHeaders[] = {"Message-ID", "Subject", "From"};
-    char command[NEWS_COMMAND];
-    snprintf(command, sizeof command, "XHDR %s %d-%d\r\n", kHeaders[p->phase], p->first, p->last);
+    snprintf(p->command, sizeof p->command, "XHDR %s %d-%d\r\n", kHeaders[p->phase], p->first,
+             p->last);
     NewsReplyParams *reply = (NewsReplyParams *)calloc(1, sizeof(NewsReplyParams));
-    char *copy = reply ? STR_Dup(command) : 0;
-    if (!copy) {
-        free(reply);
+    if (!reply) {
         ERR_Report(0, IDS_NO_MEMORY, 0, 0);
         return ListFailed(p);
     }
     reply->buffer = p->buffer;
-    reply->command = copy;
+    reply->command = p->command;
     reply->code = &p->code;
     p->code = -1;
     ASYNC_DoCall(NEWS_ReadReply_Async, reply);

@@ -48,8 +48,6 @@ enum { REPLY_SENT = 1, REPLY_READ = 2 };
 
 static int ReplyFailed(SmtpReplyParams *p)
 {
-    free(p->command);
-    p->command = 0;
     *p->code = -1;
     return ASYNC_DONE;
 }
@@ -130,8 +128,6 @@ int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params)
         }
         return ReadReplyOn(p);
     case REPLY_SENT:
-        free(p->command);
-        p->command = 0;
         if (p->status < 0)
             return ReplyFailed(p);
         return ReadReplyOn(p);
@@ -150,16 +146,21 @@ int SMTP_Write_Async(WindowRecord *window, int state, void **params)
         return 1;
     if (state != 1 || p->status < 0)
         *p->code = -1;
-    free(p->block);
-    p->block = 0;
     return ASYNC_DONE;
+}
+
+/* The session keeps the text while a step sends it. */
+static void Keep(SmtpSession *session, char *text)
+{
+    free(session->pending);
+    session->pending = text;
 }
 
 int SMTP_SendCommand(SmtpSession *session, char *command)
 {
+    Keep(session, command);
     SmtpReplyParams *reply = (SmtpReplyParams *)calloc(1, sizeof(SmtpReplyParams));
     if (!command || !reply) {
-        free(command);
         free(reply);
         return 0;
     }
@@ -173,9 +174,9 @@ int SMTP_SendCommand(SmtpSession *session, char *command)
 
 int SMTP_SendBlock(SmtpSession *session, char *block, int length)
 {
+    Keep(session, block);
     SmtpWriteParams *write = (SmtpWriteParams *)calloc(1, sizeof(SmtpWriteParams));
     if (!block || !write) {
-        free(block);
         free(write);
         return 0;
     }
@@ -231,7 +232,9 @@ static int End(SmtpSession *session, int result)
     free(session->server);
     free(session->messageText);
     free(session->attachment);
+    free(session->pending);
     session->sender = session->server = session->messageText = session->attachment = 0;
+    session->pending = 0;
     SMTP_FreeRecipients(session->allRecipients);
     session->allRecipients = session->recipients = 0;
     if (session->result) {

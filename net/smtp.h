@@ -62,14 +62,15 @@ struct SmtpSession {
     int textSent;                /* the message text has gone */
     int atLineStart;             /* the last byte sent ended a line (or nothing was sent) */
     int afterCR;                 /* the last byte sent was a CR */
+    char *pending;               /* the command or block being sent; owned */
 };
 
 /* SMTP_ReadReply_Async: drops what the buffer still holds, sends the
- * command when there is one (owned, freed once sent) and reads one reply,
- * its continuation lines ("250-...") included, setting its code. */
+ * command when there is one and reads one reply, its continuation lines
+ * ("250-...") included, setting its code. */
 struct SmtpReplyParams {
     RecvBuffer *buffer;
-    char *command;
+    const char *command;         /* or null; the session's */
     int *code;
     /* the reader's own from here */
     char line[SMTP_LINE + 1];
@@ -78,11 +79,11 @@ struct SmtpReplyParams {
     int status;
 };
 
-/* SMTP_Write_Async: only sends the block (owned); a failed send sets the
- * code -1. */
+/* SMTP_Write_Async: only sends the block; a failed send sets the code
+ * -1. */
 struct SmtpWriteParams {
     SOCKET socket;
-    char *block;
+    const char *block;           /* the session's */
     int length;
     int *code;
     int status;
@@ -93,8 +94,9 @@ struct SmtpWriteParams {
 int SMTP_SendMail_Async(WindowRecord *window, int state, void **params);
 int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params);
 int SMTP_Write_Async(WindowRecord *window, int state, void **params);
-/* Push the reply reader or the writer with the string (ownership passes in
- * every case); 0 when memory ran out. */
+/* Push the reply reader or the writer with the string, which the session
+ * keeps until the next one or its end (ownership passes in every case); 0
+ * when memory ran out. */
 int SMTP_SendCommand(SmtpSession *session, char *command);
 int SMTP_SendBlock(SmtpSession *session, char *block, int length);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -19,6 +20,7 @@
 #include "net/loadurl.h"
 #include "net/netsock.h"
 #include "net/response.h"
+#include "net/smtp.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"
@@ -246,6 +248,36 @@ TEST_F(MailServer, EachLinkOpensAWindowThatKeepsItsEditsAlongItsEdges)
     TEST_RunThreadsFor(200);
     EXPECT_FALSE(IsWindow(first));
     EXPECT_TRUE(Stored(delivered + 1, "json").empty());
+}
+
+TEST_F(MailServer, EveryEndOfATransferFreesWhatItHeld)
+{
+    /* Each allocation of a transfer fails once in turn; whatever the
+     * transfer gets to, it ends and leaves nothing behind. */
+    int calls = 0;
+    for (int skip = 0; skip == 0 || skip <= calls; skip++) {
+        SmtpSession *s = (SmtpSession *)calloc(1, sizeof(SmtpSession));
+        s->result = (int *)calloc(1, sizeof(int));
+        s->sender = strdup(gPrefs.Email_Address);
+        s->server = strdup(gPrefs.SMTP_Server);
+        s->messageText = strdup("Subject: memory\n\nbody\n");
+        s->recipients = SMTP_ParseRecipients("ann@example.org, bob@example.org");
+        s->attachment = strdup("");
+        ALLOC_Start();
+        ASSERT_TRUE(ASYNC_StartThread(SMTP_SendMail_Async, s, 0));
+        if (skip > 0)
+            ALLOC_FailAfter(skip - 1, 1);
+        EXPECT_TRUE(TEST_RunThreadsFor(10000)) << skip;
+        ALLOC_FailAfter(0, 0);
+        if (skip == 0)
+            calls = ALLOC_Calls();
+        TEST_CloseErrors(w);
+        int live = ALLOC_Live(), doubles = ALLOC_DoubleFrees();
+        ALLOC_Stop();
+        EXPECT_EQ(live, 0) << "allocation " << skip;
+        EXPECT_EQ(doubles, 0) << "allocation " << skip;
+    }
+    EXPECT_GT(calls, 10) << calls;
 }
 
 }  // namespace
