@@ -100,15 +100,8 @@ static int ReadReplyOn(NewsReplyParams *p)
         }
         return ASYNC_DONE;
     }
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+    if (!NET_PushReadBlock(p->buffer, &p->status))
         return ReplyFailed(p);
-    }
-    read->buffer = p->buffer;
-    read->result = &p->status;
-    p->status = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
     return REPLY_READ;
 }
 
@@ -122,17 +115,8 @@ int NEWS_ReadReply_Async(WindowRecord *window, int state, void **params)
         if (!p->buffer)
             return ReplyFailed(p);
         if (p->command) {
-            SendParams *send = (SendParams *)calloc(1, sizeof(SendParams));
-            if (!send) {
-                ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+            if (!NET_PushSend(p->buffer->socket, p->command, (int)strlen(p->command), &p->status))
                 return ReplyFailed(p);
-            }
-            send->socket = p->buffer->socket;
-            send->data = p->command;
-            send->length = (int)strlen(p->command);
-            send->result = &p->status;
-            p->status = -1;
-            ASYNC_DoCall(NET_Send_Async, send);
             return REPLY_SENT;
         }
         return ReadReplyOn(p);

@@ -163,20 +163,6 @@ char *NEWS_AuthorName(char *value)
 
 /* --- Reading the data lines of a multi-line reply. */
 
-static int ReadMore(NewsPageParams *p)
-{
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
-        return 0;
-    }
-    read->buffer = p->buffer;
-    read->result = &p->readStatus;
-    p->readStatus = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
-    return 1;
-}
-
 /* What a page does with each data line and at the end of its data. */
 struct PageKind {
     /* 1 to read on, 0 when the step has ended (or pushed a sub-call and
@@ -207,7 +193,7 @@ static int ReadLines(NewsPageParams *p, const PageKind *kind)
     }
     if (kind->blockDone && p->stream->cls->blockDone)
         p->stream->cls->blockDone(p->stream);
-    if (!ReadMore(p))
+    if (!NET_PushReadBlock(p->buffer, &p->readStatus))
         return kind->end(p, -1);
     return PAGE_READ;
 }

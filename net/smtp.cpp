@@ -83,32 +83,9 @@ static int ReadReplyOn(SmtpReplyParams *p)
             p->line[p->lineLength] = c;
         p->lineLength++;
     }
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+    if (!NET_PushReadBlock(buffer, &p->status))
         return ReplyFailed(p);
-    }
-    read->buffer = buffer;
-    read->result = &p->status;
-    p->status = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
     return REPLY_READ;
-}
-
-static int PushSend(SOCKET socket, const char *data, int length, int *status)
-{
-    SendParams *send = (SendParams *)calloc(1, sizeof(SendParams));
-    if (!send) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
-        return 0;
-    }
-    send->socket = socket;
-    send->data = data;
-    send->length = length;
-    send->result = status;
-    *status = -1;
-    ASYNC_DoCall(NET_Send_Async, send);
-    return 1;
 }
 
 int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params)
@@ -122,7 +99,7 @@ int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params)
         /* What came before the command answers nothing of it. */
         NET_RecvBufReset(p->buffer);
         if (p->command) {
-            if (!PushSend(p->buffer->socket, p->command, (int)strlen(p->command), &p->status))
+            if (!NET_PushSend(p->buffer->socket, p->command, (int)strlen(p->command), &p->status))
                 return ReplyFailed(p);
             return REPLY_SENT;
         }
@@ -142,7 +119,7 @@ int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params)
 int SMTP_Write_Async(WindowRecord *window, int state, void **params)
 {
     SmtpWriteParams *p = (SmtpWriteParams *)*params;
-    if (state == ASYNC_INIT && PushSend(p->socket, p->block, p->length, &p->status))
+    if (state == ASYNC_INIT && NET_PushSend(p->socket, p->block, p->length, &p->status))
         return 1;
     if (state != 1 || p->status < 0)
         *p->code = -1;

@@ -253,6 +253,34 @@ TEST_F(NewsPeer, AKeptConnectionServesOnlyTheServerOfTheSettings)
     other.Wait();
 }
 
+TEST_F(NewsPeer, ACancelledArticleLetsItsConnectionGo)
+{
+    peer.Start([](TestPeer &p) {
+        if (!p.Accept())
+            return;
+        p.Send("200 ready\r\n");
+        p.Line();
+        p.Send("220 1 <a@x> article\r\nSubject: Half\r\n\r\nfirst line\r\n");
+        p.Line(5000);   /* more never comes; the client closes */
+    });
+    ACC_LoadURL(w, "news:a@x", 1, 0, 0, 0, 0, 0);
+    DWORD start = GetTickCount();
+    while (!(w->currentDoc && TEST_Texts(w->currentDoc).find("first line") != std::string::npos) &&
+           GetTickCount() - start < 5000)
+        TEST_Pump(5);
+    ASSERT_TRUE(ASYNC_AnyThreads());
+    ASYNC_EndWindowThreads(w);
+    EXPECT_FALSE(ASYNC_AnyThreads());
+    EXPECT_EQ(w->busyDepth, 0);
+    EXPECT_EQ(TEST_WaitSlotsInUse(), 0);
+    EXPECT_EQ(w->connection.kind, CONN_NONE);
+    peer.Wait();
+    EXPECT_TRUE(peer.ended);
+    EXPECT_LT(GetTickCount() - start, 4500u);
+    ASSERT_TRUE(w->currentDoc);
+    EXPECT_STREQ(w->currentDoc->title, "Half");
+}
+
 TEST_F(NewsPeer, NoServerConfigured)
 {
     gPrefs.NNTP_Server[0] = 0;

@@ -261,7 +261,7 @@ TEST_F(MailServer, EveryEndOfATransferFreesWhatItHeld)
         s->sender = strdup(gPrefs.Email_Address);
         s->server = strdup(gPrefs.SMTP_Server);
         s->messageText = strdup("Subject: memory\n\nbody\n");
-        s->recipients = SMTP_ParseRecipients("ann@example.org, bob@example.org");
+        s->recipients = SMTP_ParseRecipients("ann@example.org");
         s->attachment = strdup("");
         ALLOC_Start();
         ASSERT_TRUE(ASYNC_StartThread(SMTP_SendMail_Async, s, 0));

@@ -20,6 +20,7 @@
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"
+#include "shell/mailwin.h"
 #include "sock_fixture.h"
 
 namespace {
@@ -205,13 +206,12 @@ TEST_F(SmtpPeer, WrongAndMissingRepliesAreReportedWithTheirMessage)
         peer.Start([&c](TestPeer &p) {
             if (!p.Accept())
                 return;
-            for (const char *answer : c.answers) {
-                if (!answer)
-                    break;
-                p.Send(answer);
-                if (strcmp(answer, "250") == 0)
+            for (int i = 0; i < 3 && c.answers[i]; i++) {
+                if (i > 0)
+                    p.Line(3000);
+                p.Send(c.answers[i]);
+                if (strcmp(c.answers[i], "250") == 0)
                     p.Send(std::string(100000, '-'));   /* a line without end */
-                p.Line(3000);
             }
             p.Close();
         });
@@ -227,6 +227,37 @@ TEST_F(SmtpPeer, WrongAndMissingRepliesAreReportedWithTheirMessage)
             EXPECT_NE(line, "DATA");
         peer.lines.clear();
     }
+}
+
+TEST_F(SmtpPeer, AnEndedTransferGivesTheWindowItsTitleBack)
+{
+    peer.Start([](TestPeer &p) {
+        if (!p.Accept())
+            return;
+        p.Line(5000);   /* no greeting ever comes; the client closes */
+    });
+    HWND mail = MAILWIN_Open(w, "ann@example.org");
+    ASSERT_TRUE(mail);
+    SmtpSession *session = NewSession(Server(), "ann@example.org", "Subject: x\n\nbody\n");
+    session->mailWindow = mail;
+    AsyncThread *thread = ASYNC_StartThread(SMTP_SendMail_Async, session, 0);
+    ASSERT_TRUE(thread);
+    char caption[64] = "";
+    DWORD start = GetTickCount();
+    while (strcmp(caption, "Connecting to mail server") != 0 && GetTickCount() - start < 5000) {
+        TEST_Pump(5);
+        GetWindowTextA(mail, caption, sizeof caption);
+    }
+    EXPECT_STREQ(caption, "Connecting to mail server");
+    ASYNC_EndThread(thread);
+    EXPECT_FALSE(ASYNC_AnyThreads());
+    EXPECT_EQ(TEST_WaitSlotsInUse(), 0);
+    GetWindowTextA(mail, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Send Mail");
+    EXPECT_TRUE(IsWindow(mail));
+    DestroyWindow(mail);
+    peer.Wait();
+    EXPECT_TRUE(peer.ended);
 }
 
 }  // namespace
