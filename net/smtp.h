@@ -109,8 +109,8 @@ SmtpRecipient *SMTP_ParseRecipients(const char *text, int *invalid = 0);
  * length -1 for an invalid entry. */
 const char *SMTP_NextAddress(const char *text, const char **rest, int *length);
 void SMTP_FreeRecipients(SmtpRecipient *list);
-/* Whether the text may stand in a command or a header line: no control
- * character. */
+/* Whether the text may stand in a header line: no control character but
+ * TAB. */
 int SMTP_IsPlainText(const char *text);
 
 /* Doubles each "." that begins a line of the text sent and sends every line

@@ -13,7 +13,7 @@
 int SMTP_IsPlainText(const char *text)
 {
     for (const unsigned char *c = (const unsigned char *)text; c && *c; c++)
-        if (*c < ' ' || *c == 0x7F)
+        if ((*c < ' ' && *c != '\t') || *c == 0x7F)
             return 0;
     return 1;
 }
