@@ -281,6 +281,31 @@ TEST_F(NewsPeer, ACancelledArticleLetsItsConnectionGo)
     EXPECT_STREQ(w->currentDoc->title, "Half");
 }
 
+TEST_F(NewsPeer, GroupDescriptionsFollowTheirGroups)
+{
+    peer.Start([](TestPeer &p) {
+        if (!p.Accept())
+            return;
+        p.Send("200 ready\r\n");
+        p.Line();
+        p.Send("215 descriptions follow\r\nmisc.test\tA <b>test</b> group\r\n"
+               "misc.odd ?not described\r\nmisc.bare\r\n..dot.group  Dots\r\n.\r\n");
+        p.Line(3000);
+    });
+    Document *d = Show("news:*");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(TEST_Links(d),
+              "misc.test -> news:misc.test\n"
+              "misc.odd -> news:misc.odd\n"
+              "misc.bare -> news:misc.bare\n"
+              ".dot.group -> news:.dot.group\n");
+    std::string texts = TEST_Texts(d);
+    EXPECT_NE(texts.find("misc.testA <b>test</b> group"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("not described"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(".dot.groupDots"), std::string::npos) << texts;
+    EXPECT_EQ(peer.lines.size() > 0 ? peer.lines[0] : "", "LIST NEWSGROUPS");
+}
+
 TEST_F(NewsPeer, NoServerConfigured)
 {
     gPrefs.NNTP_Server[0] = 0;
