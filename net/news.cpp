@@ -242,15 +242,10 @@ static int NEWS_Start(WindowRecord *window, void **params)
     }
     load->port = NetworkOrder(119);
     load->serverText = STR_Dup(gPrefs.NNTP_Server);
-    FindHostParams *lookup = load->serverText ? (FindHostParams *)calloc(1, sizeof(FindHostParams)) : 0;
-    if (!lookup)
+    if (!load->serverText)
         return NoMemory(window, load);
-    lookup->host = &load->hostAddress;
-    lookup->port = &load->port;
-    lookup->hostText = load->serverText;
-    lookup->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    if (!DNS_PushFindHost(&load->hostAddress, &load->port, load->serverText, &load->stepStatus))
+        return Fail(window, load);
     return STATE_CONNECT;
 }
 
@@ -289,16 +284,9 @@ static int NEWS_Connect(WindowRecord *window, NewsLoad *load)
         return STATE_COMMAND;
     }
     PushBusy(window, load, IDS_NEWS_CONNECTING);
-    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
-    if (!connect)
-        return NoMemory(window, load);
-    connect->socket = &load->socket;
-    connect->host = &load->hostAddress;
-    connect->port = load->port;
-    connect->result = &load->stepStatus;
-    connect->connectedAddress = &load->connectedAddress;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    if (!NET_PushConnectAny(&load->socket, &load->hostAddress, load->port, &load->stepStatus,
+                            &load->connectedAddress))
+        return Fail(window, load);
     return STATE_GREETING;
 }
 

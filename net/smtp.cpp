@@ -300,15 +300,9 @@ static int SMTP_Start(void **params)
     if (!session->sender || !IsPlainAddress(session->sender))
         return Fail(session, IDS_MAIL_BAD_SENDER, session->sender ? session->sender : "");
     session->port = NetworkOrder(25);
-    FindHostParams *lookup = (FindHostParams *)calloc(1, sizeof(FindHostParams));
-    if (!lookup)
-        return NoMemory(session);
-    lookup->host = &session->hostAddress;
-    lookup->port = &session->port;
-    lookup->hostText = session->server;
-    lookup->result = &session->stepStatus;
-    session->stepStatus = -1;
-    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    if (!DNS_PushFindHost(&session->hostAddress, &session->port, session->server,
+                          &session->stepStatus))
+        return End(session, LOAD_FAILED);
     return STATE_CONNECT;
 }
 
@@ -317,16 +311,9 @@ static int SMTP_Connect(SmtpSession *session)
     if (session->stepStatus < 0)
         return End(session, LOAD_FAILED);
     Status(session, IDS_MAIL_CONNECTING);
-    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
-    if (!connect)
-        return NoMemory(session);
-    connect->socket = &session->socket;
-    connect->host = &session->hostAddress;
-    connect->port = session->port;
-    connect->result = &session->stepStatus;
-    connect->connectedAddress = &session->connectedAddress;
-    session->stepStatus = -1;
-    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    if (!NET_PushConnectAny(&session->socket, &session->hostAddress, session->port,
+                            &session->stepStatus, &session->connectedAddress))
+        return End(session, LOAD_FAILED);
     return STATE_READ_GREETING;
 }
 
