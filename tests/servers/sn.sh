@@ -24,23 +24,7 @@ SOCAT=${SOCAT:-/usr/bin/socat}
 export SNROOT="$dir/spool"
 export PATH="$PATH:/usr/sbin"
 
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
-stop_server() {
-    if [ -f "$dir/socat.pid" ]; then
-        pid=$(cat "$dir/socat.pid")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        rm -f "$dir/socat.pid"
-    fi
-    rm -f "$dir/ports"
-}
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
 # One POST of an article (header lines, an empty line, body lines already
 # dot-stuffed as NNTP sends them) in NNTP form.
@@ -103,44 +87,23 @@ make_spool() {
     [ "$(grep -c '^240 ' "$dir/setup.log")" = 103 ]
 }
 
-listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
 case "$cmd" in
 start)
-    stop_server
+    stop_server socat.pid
     mkdir -p "$dir"
     : >"$dir/setup.log"
     if ! make_spool; then
         echo "the sn spool could not be made (see $dir/setup.log)" >&2
         exit 1
     fi
-    for attempt in $(seq 20); do
-        port=$((20000 + (RANDOM * 7 + attempt * 163) % 40000))
-        listening "$port" && continue
-        "$SOCAT" "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" "EXEC:$SNNTPD" \
-            </dev/null >"$dir/socat.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 50); do
-            listening "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
-            echo "$pid" >"$dir/socat.pid"
-            printf 'nntp=%s\n' "$port" >"$dir/ports"
-            echo "sn on 127.0.0.1:$port, in $dir"
-            exit 0
-        fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
-    done
-    echo "sn could not be started (see $dir/socat.log)" >&2
-    exit 1
+    if ! start_on_free_port nntp socat.pid "$dir/socat.log" 163 \
+        "$SOCAT" "TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork" "EXEC:$SNNTPD"; then
+        echo "sn could not be started (see $dir/socat.log)" >&2
+        exit 1
+    fi
     ;;
 stop)
-    stop_server
+    stop_server socat.pid
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
