@@ -319,8 +319,9 @@ static int SMTP_Connect(SmtpSession *session)
 
 static int SMTP_ReadGreeting(SmtpSession *session)
 {
+    /* Said, or the user would not know why the window is still there. */
     if (session->stepStatus < 0)
-        return End(session, LOAD_FAILED);
+        return Fail(session, IDS_MAIL_NO_CONNECTION, session->server);
     session->buffer = NET_RecvBufNew(session->socket);
     SmtpReplyParams *reply = session->buffer ? (SmtpReplyParams *)calloc(1, sizeof(SmtpReplyParams)) : 0;
     if (!reply)

@@ -201,6 +201,11 @@ TEST_F(SmtpPeer, WrongAndMissingRepliesAreReportedWithTheirMessage)
         {{"220 ok\r\n", 0}, "Connection to host '%s' could not be established."},
         {{"220 ok\r\n", "250"}, "Connection to host '%s' could not be established."},
     };
+    /* No server listens there. */
+    ASSERT_TRUE(ASYNC_StartThread(SMTP_SendMail_Async,
+                                  NewSession("127.0.0.1:1", "ann@example.org", "x\n"), 0));
+    EXPECT_TRUE(TEST_RunThreadsFor(15000));
+    EXPECT_EQ(TEST_ErrorsText(w), "Connection to host '127.0.0.1:1' could not be established.\r\n");
     for (const Case &c : cases) {
         TEST_CloseErrors(w);
         peer.Start([&c](TestPeer &p) {
