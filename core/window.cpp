@@ -17,7 +17,9 @@
 #include "net/ftp.h"
 #include "net/http.h"
 #include "net/netsock.h"
+#include "net/news.h"
 #include "net/request.h"
+#include "net/smtp.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
 #include "core/wintitle.h"
@@ -174,8 +176,10 @@ void WIN_CloseCachedConnection(CachedConnection *connection)
         FTP_CloseConnection(connection);
         break;
     case CONN_NEWS:
+        NEWS_CloseConnection(connection);
+        break;
     case CONN_SMTP:
-        NET_CloseKeptConnection(connection);
+        SMTP_CloseConnection(connection);
         break;
     case CONN_HTTP:
         HTTP_CloseConnection(connection);

@@ -286,3 +286,19 @@ int DNS_Lookup_Async(WindowRecord *window, int state, void **params)
     }
     return ASYNC_DONE;
 }
+
+int DNS_PushFindHost(HostAddress *host, unsigned short *port, const char *hostText, int *result)
+{
+    FindHostParams *lookup = (FindHostParams *)calloc(1, sizeof(FindHostParams));
+    if (!lookup) {
+        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    lookup->host = host;
+    lookup->port = port;
+    lookup->hostText = hostText;
+    lookup->result = result;
+    *result = -1;
+    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    return 1;
+}

@@ -75,4 +75,8 @@ const char *DNS_LocalHostName(void);
  * may still write its answer into it. */
 void DNS_LateReply(HANDLE request);
 
+/* Pushes DNS_FindHostAddress_Async from inside a step, the result preset to
+ * -1; 0, with "no memory" reported, when its block cannot be made. */
+int DNS_PushFindHost(HostAddress *host, unsigned short *port, const char *hostText, int *result);
+
 #endif

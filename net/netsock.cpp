@@ -6,11 +6,14 @@
  * are dispatched by the message loop between steps. */
 #include "net/netsock.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "core/async.h"
+#include "core/error.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "lumeret_core_ids.h"
 #include "net/hostaddr.h"
 #include "net/recvbuf.h"
 #include "net/socklib.h"
@@ -506,4 +509,22 @@ int NET_Send_Async(WindowRecord *window, int state, void **params)
         return SendDone(p, -1);
     }
     return SendDone(p, -1);
+}
+
+int NET_PushConnectAny(SOCKET *socket, HostAddress *host, unsigned short port, int *result,
+                       unsigned long *connectedAddress)
+{
+    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
+    if (!connect) {
+        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    connect->socket = socket;
+    connect->host = host;
+    connect->port = port;
+    connect->result = result;
+    connect->connectedAddress = connectedAddress;
+    *result = -1;
+    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    return 1;
 }

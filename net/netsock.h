@@ -131,4 +131,9 @@ struct SendParams {
 };
 int NET_Send_Async(WindowRecord *window, int state, void **params);
 
+/* Pushes NET_ConnectAny_Async from inside a step, the result preset to -1;
+ * 0, with "no memory" reported, when its block cannot be made. */
+int NET_PushConnectAny(SOCKET *socket, HostAddress *host, unsigned short port, int *result,
+                       unsigned long *connectedAddress);
+
 #endif

@@ -18,7 +18,9 @@
 #include "net/ftp.h"
 #include "net/gopher.h"
 #include "net/http.h"
+#include "net/news.h"
 #include "net/request.h"
+#include "net/smtp.h"
 #include "net/stream.h"
 #include "net/telnet.h"
 
@@ -37,8 +39,8 @@ static ProtocolRecord gBuiltinProtocols[] = {
     {"tn3270", TELNET_Load, 0},
     {"rlogin", TELNET_Load, 0},
     {"telnet", TELNET_Load, 0},
-    {"mailto", 0, 0},
-    {"news", 0, 0},
+    {"mailto", SMTP_LoadMailto, 0},
+    {"news", 0, NEWS_Load_Async},
     {"gopher", 0, GOPHER_Load_Async},
     {"file", 0, FILE_Load_Async},
     {"ftp", 0, FTP_Load_Async},

@@ -275,3 +275,33 @@ void NET_ShowTransferStatus(WindowRecord *window, Stream *stream, Request *reque
     if (length > 0)
         BUSY_SetRange(window, 0, 100, (unsigned)length);
 }
+
+int NET_PushReadBlock(RecvBuffer *buffer, int *status)
+{
+    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
+    if (!read) {
+        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    read->buffer = buffer;
+    read->result = status;
+    *status = -1;
+    ASYNC_DoCall(NET_ReadBlock_Async, read);
+    return 1;
+}
+
+int NET_PushSend(uintptr_t socket, const char *data, int length, int *status)
+{
+    SendParams *send = (SendParams *)calloc(1, sizeof(SendParams));
+    if (!send) {
+        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    send->socket = socket;
+    send->data = data;
+    send->length = length;
+    send->result = status;
+    *status = -1;
+    ASYNC_DoCall(NET_Send_Async, send);
+    return 1;
+}

@@ -78,4 +78,11 @@ void NET_FormatSize(char *out, int size, long n);
  * known length, sets the progress range over it. */
 void NET_ShowTransferStatus(WindowRecord *window, Stream *stream, Request *request);
 
+/* Push NET_ReadBlock_Async on the buffer, or NET_Send_Async with the
+ * bytes (which stay the caller's until the step ends), from inside a
+ * step; the status is preset to -1.  0, with "no memory" reported, when
+ * the block cannot be made. */
+int NET_PushReadBlock(RecvBuffer *buffer, int *status);
+int NET_PushSend(uintptr_t socket, const char *data, int length, int *status);
+
 #endif

@@ -18,6 +18,7 @@ PACKAGES=(
     fonts-liberation fonts-wine googletest
     nginx-light libnginx-mod-stream vsftpd gophernicus socat
     curl libjpeg-turbo-progs giflib-tools squid
+    sn python3-aiosmtpd
 )
 
 missing=()
