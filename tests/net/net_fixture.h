@@ -45,7 +45,7 @@ int TEST_ReceiveCalls(void);
 
 /* What the recording streams saw (one record for all of them). */
 struct StreamRecord {
-    char data[1 << 20];   /* bytes written, put characters and strings included */
+    char data[1 << 22];   /* bytes written, put characters and strings included */
     int length;
     int made;           /* streams made by TEST_RecordingConverter */
     int frees;

@@ -47,7 +47,7 @@ write_documents() {
     printf 'plain text\r\nline two\r\n' >"$www/plain.txt"
     printf '<html><body>index</body></html>\n' >"$www/dir/index.html"
     # A page larger than several receive buffers, with numbered lines.
-    seq 1 12000 | awk '{ printf "line %05d of the big page\n", $1 }' >"$www/big.html"
+    seq 1 40000 | awk '{ printf "line %05d of the big page\n", $1 }' >"$www/big.html"
     # The form pages of the form tests post to /form, which records every
     # request line, content type and body in form.log; btn.gif is a 40 x 20 picture for
     # an image input.

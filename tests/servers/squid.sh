@@ -16,25 +16,7 @@ cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 SQUID=${SQUID:-/usr/sbin/squid}
 
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
-stop_server() {
-    if [ -f "$dir/squid.started" ]; then
-        pid=$(cat "$dir/squid.started")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        # Its workers, should any be left.
-        pkill -9 -f "$SQUID -N -f $dir/squid.conf" >/dev/null 2>&1 || true
-        rm -f "$dir/squid.started"
-    fi
-    rm -f "$dir/ports"
-}
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
 write_config() {
     local port=$1 user=$2
@@ -59,13 +41,10 @@ http_access deny all
 CONF
 }
 
-listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
 case "$cmd" in
 start)
-    stop_server
+    stop_server squid.started
+    pkill -9 -f "$SQUID -N -f $dir/squid.conf" >/dev/null 2>&1 || true
     [ -x "$SQUID" ] || { echo "squid is not installed (scripts/setup.sh)" >&2; exit 1; }
     # Run as root, squid changes to its own user, which must write the logs.
     user=$(id -un)
@@ -73,31 +52,20 @@ start)
     rm -rf "$dir/run"
     mkdir -p "$dir/run"
     chmod 0777 "$dir/run"
-    for attempt in $(seq 20); do
-        port=$((20000 + (RANDOM * 7 + attempt * 149) % 40000))
-        listening "$port" && continue
-        write_config "$port" "$user"
-        "$SQUID" -N -f "$dir/squid.conf" </dev/null >"$dir/squid.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 100); do
-            listening "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
-            echo "$pid" >"$dir/squid.started"
-            printf 'proxy=%s\n' "$port" >"$dir/ports"
-            echo "squid on 127.0.0.1:$port, in $dir"
-            exit 0
-        fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
-    done
+    # The configuration names the port: write it for each port tried.
+    start_on_free_port proxy squid.started "$dir/squid.log" 149 \
+        "$(dirname "$0")/squid.sh" run "$dir" "{port}" "$user" && exit 0
     echo "squid could not be started (see $dir/squid.log and $dir/run/cache.log)" >&2
     exit 1
     ;;
+run)
+    # One start on the given port (from start): squid in the foreground.
+    write_config "${3:?port}" "${4:?user}"
+    exec "$SQUID" -N -f "$dir/squid.conf"
+    ;;
 stop)
-    stop_server
+    stop_server squid.started
+    pkill -9 -f "$SQUID -N -f $dir/squid.conf" >/dev/null 2>&1 || true
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;

@@ -55,7 +55,7 @@ write_files() {
     for i in $(seq 0 255); do bytes+=$(printf '\\%03o' "$i"); done
     for _ in $(seq 40); do printf "$bytes"; done >"$dir/anon/pub/data.bin"
     # Larger than several receive buffers.
-    seq 1 12000 | awk '{ printf "line %05d of the big file\r\n", $1 }' >"$dir/anon/pub/big.txt"
+    seq 1 40000 | awk '{ printf "line %05d of the big file\r\n", $1 }' >"$dir/anon/pub/big.txt"
     printf 'x' >"$dir/anon/pub/sub/inner.txt"
     for name in b A a 'c d.txt' '<tag>&amp;' 'what?#x' '50%'; do
         printf '%s\n' "$name" >"$dir/anon/names/$name"
