@@ -19,6 +19,7 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "media/soundplayer.h"
 #include "net/netsock.h"
 #include "shell/about.h"
 #include "shell/busy.h"
@@ -273,6 +274,7 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
         GWC_BroadcastColorChange();
         if (gApp.screenDepth == 8)
             PAL_UpdateUserColors();
+        SND_RefreshButtons();
         return 0;
     case WM_PALETTECHANGED:
         if ((HWND)wParam == h)
