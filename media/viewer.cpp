@@ -83,7 +83,7 @@ static void SetBar(HWND window, int bar, int size, int client, int position)
     }
 }
 
-static void ClampScroll(ViewerRecord *record)
+static void ClampScrollOnce(ViewerRecord *record)
 {
     RECT client;
     GetClientRect(record->window, &client);
@@ -98,6 +98,18 @@ static void ClampScroll(ViewerRecord *record)
         record->scrollY = 0;
     SetBar(record->window, SB_HORZ, record->width, cw, record->scrollX);
     SetBar(record->window, SB_VERT, record->height, ch, record->scrollY);
+}
+
+/* Again when setting the bars changed the client area (a bar came or
+ * went). */
+static void ClampScroll(ViewerRecord *record)
+{
+    RECT before, after;
+    GetClientRect(record->window, &before);
+    ClampScrollOnce(record);
+    GetClientRect(record->window, &after);
+    if (after.right != before.right || after.bottom != before.bottom)
+        ClampScrollOnce(record);
 }
 
 static void OnScroll(ViewerRecord *record, int bar, int code, int thumb)
