@@ -562,7 +562,10 @@ static INT_PTR CALLBACK SND_PlayerDlgProc(HWND dialog, UINT message, WPARAM wPar
         InitDialog(dialog, record);
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SND_PLAY, BN_CLICKED),
                      (LPARAM)GetDlgItem(dialog, IDC_SND_PLAY));
-        return TRUE;
+        /* The focus on Play, not on the bar (whose focus mark would stay
+         * behind where the thumb was). */
+        SetFocus(GetDlgItem(dialog, IDC_SND_PLAY));
+        return FALSE;
     case WM_COMMAND:
         OnCommand(dialog, record, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
@@ -613,6 +616,9 @@ int SND_OpenPlayer(SoundRecord *record, const char *url)
         return 0;
     }
     AUX_PlaceBesideTopFrame(dialog);
+    HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+    SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)icon);
+    SendMessageA(dialog, WM_SETICON, ICON_SMALL, (LPARAM)icon);
     SetWindowTextA(dialog, STR_ShortenURL(url));
     ShowWindow(dialog, SW_SHOW);
     sDeviceCount = gSoundDevice.getNumDevs();

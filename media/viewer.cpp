@@ -464,6 +464,7 @@ Stream *VIEWER_HandleDownload(WindowRecord *window, Request *request, void *para
     if (request->localFile) {
         STR_CopyN(name, request->localFile, MAX_PATH);
         record->foreign = 1;
+        request->targetFile = 0;
     } else if (AUX_MakeTempFile(name)) {
         request->targetFile = name;
     } else {
@@ -605,6 +606,14 @@ static void PlaceAndSize(ViewerRecord *record)
     AdjustSize(window, -1, tall ? fullHeight - 2 * cyFrame - caption + 2 : record->height);
     /* A menu bar that wrapped when the width changed takes client height. */
     AdjustSize(window, -1, tall ? fullHeight - 2 * cyFrame - caption + 2 : record->height);
+    /* Those sizes leave out the menu and the scroll bars: keep the window,
+     * and so its scroll bars, on the screen. */
+    GetWindowRect(window, &r);
+    int overX = r.right - GetSystemMetrics(SM_CXSCREEN), overY = r.bottom - GetSystemMetrics(SM_CYSCREEN);
+    if ((wide && overX > 0) || (tall && overY > 0))
+        SetWindowPos(window, 0, 0, 0, r.right - r.left - (wide && overX > 0 ? overX : 0),
+                     r.bottom - r.top - (tall && overY > 0 ? overY : 0),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ClampScroll(record);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);

@@ -20,6 +20,7 @@
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
 #include "media/soundplayer.h"
+#include "media/viewer.h"
 #include "net/netsock.h"
 #include "shell/about.h"
 #include "shell/busy.h"
@@ -161,6 +162,8 @@ static LRESULT RealizeSharedPalette(void)
     for (WindowRecord *w = gWindowList; w; w = w->next)
         if (w->viewWindow)
             InvalidateRect(w->viewWindow, 0, TRUE);
+    for (HWND viewer = VIEWER_Enumerate(1); viewer; viewer = VIEWER_Enumerate(0))
+        InvalidateRect(viewer, 0, TRUE);
     return 1;
 }
 

@@ -372,6 +372,9 @@ TEST_F(ViewerTest, APictureLargerThanTheScreenScrolls)
     EXPECT_LT(client.cx, 1400);
     EXPECT_LT(client.cy, 1000);
     EXPECT_GT(client.cx, 900);
+    GetWindowRect(v->window, &r);   // the whole window, with its bars, on the screen
+    EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_TRUE(BarEnabled(v->window, OBJID_HSCROLL));
     EXPECT_TRUE(BarEnabled(v->window, OBJID_VSCROLL));
 
