@@ -26,6 +26,7 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"
+#include "shell/winmenu.h"
 
 namespace {
 
@@ -497,6 +498,52 @@ TEST_F(ViewerTest, TemporaryFilesDuplicatesAndBadPictures)
     EXPECT_NE(std::string::npos,
               Errors(&owner).find("The image could not be shown. Its format may be invalid."));
     EXPECT_TRUE(Exists(bad));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, ViewersTakePartInTheWindowListAndItsArrangement)
+{
+    std::string path = Scratch("viewer_listed.gif");
+    WriteFile(path, PatternGif(200, 100));
+    ViewerRecord *a = Open(path, "image/gif", "http://example.test/a.gif");
+    ViewerRecord *b = Open(path, "image/gif", "http://example.test/b.gif");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(WMENU_IsArrangeable(a->window));
+    EXPECT_EQ(b->window, WMENU_NextWindow(a->window));
+    // the list from b: b itself first, then the other windows
+    EXPECT_EQ(b->window, WMENU_ListedWindow(b->window, 0));
+    EXPECT_EQ(a->window, WMENU_ListedWindow(b->window, 1));
+    EXPECT_EQ(nullptr, WMENU_ListedWindow(b->window, 2));
+    HMENU menu = CreatePopupMenu();
+    WMENU_BuildWindowList(a->window, menu, 0);
+    char text[256] = "";
+    GetMenuStringA(menu, WMENU_FIRST_ID + 1, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ("&2 http://example.test/b.gif", text);
+    DestroyMenu(menu);
+    // a program-modal dialog disables them with the frames
+    ASSERT_EQ(1, WMENU_EnableAllWindows(0, 0));
+    EXPECT_FALSE(IsWindowEnabled(a->window));
+    EXPECT_FALSE(IsWindowEnabled(b->window));
+    WMENU_EnableAllWindows(1, 0);
+    EXPECT_TRUE(IsWindowEnabled(a->window));
+}
+
+TEST(SaveAsNames, ExtensionsAreFoundWhateverTheirCase)
+{
+    struct { const char *typed, *extension, *result; } rows[] = {
+        {"tune", ".AU", "tune.AU"},      {"tune.au", ".AU", "tune.au"},
+        {"TUNE.Au", ".AU", "TUNE.Au"},   {"song.aif", ".AIF", "song.aif"},
+        {"song.aiff", ".AIF", "song.aiff"}, {"x.gif.txt", ".GIF", "x.gif.txt"},
+    };
+    for (auto &r : rows) {
+        char path[MAX_PATH + 1];
+        snprintf(path, sizeof path, "%s", r.typed);
+        AUX_AddExtension(path, r.extension);
+        EXPECT_STREQ(r.result, path);
+    }
 }
 
 }  // namespace
