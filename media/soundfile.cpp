@@ -272,7 +272,7 @@ int SND_ReadAIFFHeader(SoundRecord *record, FILE *file)
         if (!Skip(file, length, padded))
             return 0;
     }
-    uint32_t offset, blockSize;
+    uint32_t ssndSize = size, offset, blockSize;
     if (!haveComm || !SND_ReadBE32(file, &offset) || !SND_ReadBE32(file, &blockSize) ||
         blockSize != 0 || !Skip(file, length, offset))
         return 0;
@@ -296,6 +296,8 @@ int SND_ReadAIFFHeader(SoundRecord *record, FILE *file)
     uint64_t rest = here >= 0 && here <= length ? (uint64_t)(length - here) : 0;
     if (wanted > rest)
         wanted = rest;
+    if ((uint64_t)ssndSize >= 8 + (uint64_t)offset && wanted > ssndSize - 8 - (uint64_t)offset)
+        wanted = ssndSize - 8 - (uint64_t)offset;   /* not into the chunks after it */
     record->loaded = (uint32_t)wanted;
     record->samples = (uint8_t *)malloc(wanted ? (size_t)wanted : 1);
     if (!record->samples)

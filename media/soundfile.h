@@ -32,9 +32,10 @@ double SND_ExtendedToDouble(const uint8_t bytes[10]);
 int SND_ReadExtended(FILE *file, double *value);
 
 /* Read the header and leave the file at the first sample byte; 1 when the
- * header is accepted.  They fill the record's format fields, the rate and
- * channels (auHeader) and the data size (auHeader[AU_SIZE], clamped to
- * what the file holds) or, for AIFF, loaded. */
+ * header is accepted, else 0.  They fill the record's format fields, the
+ * rate and channels (auHeader) and the data size (auHeader[AU_SIZE],
+ * clamped to what the file holds) or, for AIFF, loaded; the AIFF reader
+ * also allocates the sample buffer and answers -1 when it cannot. */
 int SND_ReadAUHeader(SoundRecord *record, FILE *file);
 int SND_ReadAIFFHeader(SoundRecord *record, FILE *file);
 

@@ -627,8 +627,10 @@ int SND_OpenPlayer(SoundRecord *record, const char *url)
         sReported = 1;
     } else if (record->player.settingUp) {
         /* Every player that cannot play says so, not only the first. */
-        ERR_Report(record->errorWindow ? record->errorWindow : record->owner, IDS_SOUND_NO_MEMORY,
-                   0, 0);
+        WindowRecord *target = record->errorWindow;
+        if (!target && WIN_IsListed(record->owner))
+            target = record->owner;
+        ERR_Report(target, IDS_SOUND_NO_MEMORY, 0, 0);
     }
     return 1;
 }

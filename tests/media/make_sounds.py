@@ -255,6 +255,10 @@ lie = comm[1][:2] + struct.pack(">I", 0x7FFFFFFF) + comm[1][6:]
 data = build(form, [(b"COMM", lie), ssnd])
 write_built("aiff_frames_lie", data)
 expect("aiff_frames_lie", "aiff", to_device(ssnd[1][8:], 2, True), 44100, 2, 2)
+# ...and with a chunk after the sound, which is no sound
+write_built("aiff_frames_lie_chunk_after", build(form, [(b"COMM", lie), ssnd, (b"ANNO", b"not sound")]))
+pcm, rate, channels, width = read_aiff("aiff_frames_lie_chunk_after")
+expect("aiff_frames_lie_chunk_after", "aiff", pcm, rate, channels, width)
 data = build(form, [comm, ssnd])[:-1001]
 write_built("aiff_truncated", data)
 expect("aiff_truncated", "aiff", to_device(ssnd[1][8:8 + 4000 - 1001], 2, True), 44100, 2, 2)

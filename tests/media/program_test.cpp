@@ -61,15 +61,40 @@ BOOL CALLBACK FindPlayer(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-/* Ends a browser that a failed test left running. */
+/* Ends a browser that a failed test left running, and closes its handles. */
 struct Ender {
     PROCESS_INFORMATION *process;
     ~Ender()
     {
         if (process->hProcess && WaitForSingleObject(process->hProcess, 0) == WAIT_TIMEOUT)
             TerminateProcess(process->hProcess, 1);
+        CloseHandle(process->hProcess);
+        CloseHandle(process->hThread);
     }
 };
+
+/* Answers Yes when the browser asks whether to exit (it asks while a
+ * load is still running). */
+BOOL CALLBACK ConfirmExit(HWND window, LPARAM process)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (owner == (DWORD)process && strcmp(name, "#32770") == 0 && GetDlgItem(window, IDYES))
+        PostMessageA(window, WM_COMMAND, IDYES, 0);
+    return TRUE;
+}
+
+bool WaitForExit(PROCESS_INFORMATION *process, int ms)
+{
+    for (int t = 0; t < ms; t += 100) {
+        if (WaitForSingleObject(process->hProcess, 100) == WAIT_OBJECT_0)
+            return true;
+        EnumWindows(ConfirmExit, (LPARAM)process->dwProcessId);
+    }
+    return false;
+}
 
 template <typename F> HWND WaitFor(F find, int ms)
 {
@@ -118,6 +143,7 @@ TEST(Program, OpensAPictureAndASoundFromItsCommandLine)
     // a second start hands the sound over to the running browser
     PROCESS_INFORMATION second = Start(BuildPath("media_sounds/play_half.au"));
     ASSERT_TRUE(second.hProcess);
+    Ender secondEnder = {&second};
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.hProcess, 15000));
     Found found = {"play_half.au", 0};
     HWND player = WaitFor([&] {
@@ -131,16 +157,12 @@ TEST(Program, OpensAPictureAndASoundFromItsCommandLine)
 
     // Exit from the viewer's menu ends the browser, viewer and player too
     PostMessageA(viewer, WM_COMMAND, 10, 0);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(browser.hProcess, 20000));
+    EXPECT_TRUE(WaitForExit(&browser, 20000));
     DWORD code = 99;
     GetExitCodeProcess(browser.hProcess, &code);
     EXPECT_EQ(0u, code);
     EXPECT_FALSE(IsWindow(viewer));
     EXPECT_FALSE(IsWindow(player));
-    for (PROCESS_INFORMATION *p : {&browser, &second}) {
-        CloseHandle(p->hProcess);
-        CloseHandle(p->hThread);
-    }
     DeleteFileA(picture.c_str());
 }
 
