@@ -542,9 +542,11 @@ static void OnCommand(HWND dialog, SoundRecord *record, int id, int code)
     case CMD_SAVE_AS:
         SaveAs(record);
         return;
-    case IDCANCEL:
-        return;   /* Escape does not close the player */
     }
+    /* Escape reaches a dialog as IDCANCEL, which is also New Window's id:
+     * only the menu's and the accelerator's command opens a window. */
+    if (id == IDCANCEL && (GetKeyState(VK_ESCAPE) & 0x8000))
+        return;
     AUX_OnCommand(dialog, record->errorWindow, id, record->URL);
 }
 
