@@ -512,12 +512,18 @@ static void SaveAs(SoundRecord *record)
     char title[64];
     RES_GetStringCopy(IDS_SAVE_AS_TITLE, title, sizeof title);
     int filter = DLG_SaveAs(record->player.window, 0, path, au ? SAVEAS_AU : SAVEAS_AIFF, title);
-    if (filter < 0)
-        return;
+    if (filter > 0)
+        SND_SaveTo(record, path, filter);
+}
+
+int SND_SaveTo(SoundRecord *record, char *path, int filter)
+{
     if (filter == 1)
-        AUX_AddExtension(path, au ? ".AU" : ".AIF");
-    if (!AUX_CopyFile(record->fileName, path))
-        ERR_Report(record->errorWindow, IDS_SAVE_FAILED, path, 0);
+        AUX_AddExtension(path, record->kind == SND_KIND_AU ? ".AU" : ".AIF");
+    if (AUX_CopyFile(record->fileName, path))
+        return 1;
+    ERR_Report(record->errorWindow, IDS_SAVE_FAILED, path, 0);
+    return 0;
 }
 
 /* --- The dialog. */

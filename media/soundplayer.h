@@ -53,5 +53,9 @@ void SND_Play(SoundRecord *record);
 void SND_Stop(SoundRecord *record);
 void SND_Pause(SoundRecord *record);
 void SND_UpdatePosition(SoundRecord *record);
+/* Save As after the dialog: with the first filter the name gets ".AU" or
+ * ".AIF" unless it has it (case ignored); the sound's file is copied there.
+ * 1 when written; 0 after reporting the failure. */
+int SND_SaveTo(SoundRecord *record, char *path, int filter);
 
 #endif

@@ -369,6 +369,24 @@ TEST_F(SoundPlayerTest, ClosingAPlayerFreesItsRecordAndKeepsTheUsersFile)
     EXPECT_TRUE(kept.good());
 }
 
+TEST_F(SoundPlayerTest, SaveAsCopiesTheFileAndReportsAFailedCopy)
+{
+    SoundRecord *r = Present(&owner, "play_short");
+    ASSERT_NE(nullptr, r);
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    char path[MAX_PATH + 1];
+    snprintf(path, sizeof path, "%ssaved_tune.au", dir);
+    ASSERT_EQ(1, SND_SaveTo(r, path, 1));   // has ".au": nothing appended
+    EXPECT_STREQ((std::string(dir) + "saved_tune.au").c_str(), path);
+    EXPECT_EQ(ReadWholeFile(PathOf("play_short", "au")), ReadWholeFile(path));
+    DeleteFileA(path);
+    snprintf(path, sizeof path, "%snot-a-directory\\tune", dir);
+    EXPECT_EQ(0, SND_SaveTo(r, path, 1));
+    EXPECT_NE(std::string::npos, ErrorsOf(r->errorWindow).find("Unable to save"));
+    EXPECT_NE(std::string::npos, ErrorsOf(r->errorWindow).find("tune.AU"));
+}
+
 // --- The player's states with a device of the test's own.
 
 struct FakeDevice {
