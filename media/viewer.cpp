@@ -240,16 +240,23 @@ int VIEWER_Copy(ViewerRecord *record)
         data = CopyImage(record->deviceBitmap, IMAGE_BITMAP, 0, 0, 0);
         format = CF_BITMAP;
     } else {
-        const BITMAPINFOHEADER *h = &record->header->bmiHeader;
+        /* Colours, never palette indices, go to the clipboard. */
+        BITMAPINFO *made = gApp.screenDepth == 8 && gPalette
+                               ? DIB_MakePaletteHeader(record->width, record->height, gPalette,
+                                                       PAL_BACKGROUND_ENTRY, 0)
+                               : 0;
+        const BITMAPINFO *header = made ? made : record->header;
+        const BITMAPINFOHEADER *h = &header->bmiHeader;
         size_t headerSize = h->biSize + (size_t)DIB_ColorCount(h) * sizeof(RGBQUAD);
         size_t pixels = (size_t)DIB_RowBytes(h) * record->height;
         data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + pixels);
         uint8_t *p = data ? (uint8_t *)GlobalLock(data) : 0;
         if (p) {
-            memcpy(p, record->header, headerSize);
+            memcpy(p, header, headerSize);
             memcpy(p + headerSize, record->bits, pixels);
             GlobalUnlock(data);
         }
+        free(made);
         format = CF_DIB;
     }
     if (data && OpenClipboard(record->window)) {
