@@ -1,9 +1,4 @@
-/* Start-up and shutdown (see startup.h).
- *
- * Steps of modules that do not run yet (viewers, sounds) keep
- * their place in the tables with the least their modules allow: they
- * succeed and hold nothing, so that every step after them runs as it will
- * once they exist. */
+/* Start-up and shutdown (see startup.h). */
 #include "core/startup.h"
 
 #include <stdio.h>
@@ -25,6 +20,8 @@
 #include "document/clientmap.h"
 #include "document/stylesheet.h"
 #include "media/imagecache.h"
+#include "media/sound.h"
+#include "media/viewer.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "net/atom.h"
@@ -71,10 +68,6 @@ static int WaitTableInit(void)
 static void SocketUnload(void)
 {
     SOCK_Unload();
-}
-
-static void NothingToClose(void)
-{
 }
 
 /* --- First chain. */
@@ -212,8 +205,8 @@ static void Step_HotlistAndHistory(void)
 }
 
 const ShutdownStep gShutdownSteps[] = {
-    {"VIEWER_CloseAll", NothingToClose},
-    {"SND_CloseAll", NothingToClose},
+    {"VIEWER_CloseAll", VIEWER_CloseAll},
+    {"SND_CloseAll", SND_CloseAll},
     {"DDE_Terminate", DDE_Terminate},
     {"DCACHE_Shutdown", DCACHE_Shutdown},
     {"SPM_UnloadAll", Step_SPM},

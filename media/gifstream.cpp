@@ -13,8 +13,7 @@
 #include "media/imgprogress.h"
 #include "net/stream.h"
 
-/* The picture's 256-entry logical palette, or none without memory. */
-static HPALETTE GIF_MakePalette(const uint8_t (*table)[4])
+HPALETTE GIF_MakePalette(const uint8_t (*table)[4])
 {
     LOGPALETTE *colors = PAL_NewLogPalette(256);
     if (!colors)

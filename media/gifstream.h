@@ -6,6 +6,7 @@
 #define MEDIA_GIFSTREAM_H
 
 #include <stdint.h>
+#include <windows.h>
 
 #include "media/gif.h"
 #include "net/atom.h"
@@ -27,5 +28,9 @@ struct GifStream {
 
 Stream *GIF_NewStream(WindowRecord *window, Request *request, void *parameter, Atom inputType,
                       Atom outputFormat, Stream *sink);
+
+/* The picture's 256-entry logical palette from a {blue, green, red, 0}
+ * table, or none without memory. */
+HPALETTE GIF_MakePalette(const uint8_t (*table)[4]);
 
 #endif

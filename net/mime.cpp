@@ -11,6 +11,8 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "document/htmlstream.h"
+#include "media/sound.h"
+#include "media/viewer.h"
 
 enum { MIME_SUFFIX_MAX = 31, MIME_SUFFIX_LOOKUP = 32 };
 
@@ -19,15 +21,14 @@ struct BuiltinRow {
     Converter viewer;
 };
 
-/* The built-in rows, in table order.  Types whose viewer this program does
- * not have yet are saved to disk. */
+/* The built-in rows, in table order. */
 static const BuiltinRow kBuiltinRows[] = {
     {"text/html", "HTML Documents", ".htm .html", "8bit", HTML_ToPresent},
     {"text/plain", "Text Files", ".txt .c .h .ini", "7bit", HTML_NewPlainTextStream},
-    {"image/jpeg", "JPEG Images", ".jpeg .jpg", "binary", 0},
-    {"image/gif", "GIF Images", ".gif", "binary", 0},
-    {"audio/basic", "Audio Files", ".au", "binary", 0},
-    {"audio/x-aiff", "AIFF Files", ".aiff", "binary", 0},
+    {"image/jpeg", "JPEG Images", ".jpeg .jpg", "binary", VIEWER_HandleDownload},
+    {"image/gif", "GIF Images", ".gif", "binary", VIEWER_HandleDownload},
+    {"audio/basic", "Audio Files", ".au", "binary", SND_Present},
+    {"audio/x-aiff", "AIFF Files", ".aiff", "binary", SND_Present},
 };
 
 static char sSuffixOfType[MIME_SUFFIX_MAX + 1];

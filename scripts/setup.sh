@@ -19,6 +19,7 @@ PACKAGES=(
     nginx-light libnginx-mod-stream vsftpd gophernicus socat
     curl libjpeg-turbo-progs giflib-tools squid
     sn python3-aiosmtpd
+    pulseaudio
 )
 
 missing=()

@@ -20,6 +20,8 @@
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
 #include "media/imgdisplay.h"
+#include "media/soundplayer.h"
+#include "media/viewer.h"
 #include "net/netsock.h"
 #include "shell/about.h"
 #include "shell/busy.h"
@@ -161,6 +163,8 @@ static LRESULT RealizeSharedPalette(void)
     for (WindowRecord *w = gWindowList; w; w = w->next)
         if (w->viewWindow)
             InvalidateRect(w->viewWindow, 0, TRUE);
+    for (HWND viewer = VIEWER_Enumerate(1); viewer; viewer = VIEWER_Enumerate(0))
+        InvalidateRect(viewer, 0, TRUE);
     return 1;
 }
 
@@ -276,6 +280,7 @@ LRESULT CALLBACK HIDDEN_WndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPar
             PAL_UpdateUserColors();
         else
             DIB_RefreshBackground();   /* transparent pixels show the new background */
+        SND_RefreshButtons();
         return 0;
     case WM_PALETTECHANGED:
         if ((HWND)wParam == h)

@@ -3,6 +3,9 @@
  * nothing is printed. */
 #include "shell/print.h"
 
+#include "core/error.h"
+#include "lumeret_media_ids.h"
+
 void DLG_PageSetupOpen(HWND owner, PageSetupRecord *setup)
 {
     (void)owner;
@@ -14,6 +17,17 @@ int PRINT_Document(WindowRecord *window, PrintPagesFn pages)
     (void)window;
     (void)pages;
     return 0;
+}
+
+HDC PRINT_GetPrinterDC(WindowRecord *window, HWND owner)
+{
+    (void)owner;
+    ERR_Report(window, IDS_PRINT_NOT_AVAILABLE, 0, 0);
+    return 0;
+}
+
+void PRINT_FreePrintDlg(void)
+{
 }
 
 int PRINT_Pages(HDC printer, WindowRecord *window)

@@ -20,4 +20,10 @@ void DLG_PageSetupOpen(HWND owner, PageSetupRecord *setup);
 int PRINT_Document(WindowRecord *window, PrintPagesFn pages);
 int PRINT_Pages(HDC printer, WindowRecord *window);
 
+/* A printer context from the print dialog owned by owner, or none (the
+ * image viewer prints through it); PRINT_FreePrintDlg forgets the print
+ * settings and the context they kept. */
+HDC PRINT_GetPrinterDC(WindowRecord *window, HWND owner);
+void PRINT_FreePrintDlg(void);
+
 #endif

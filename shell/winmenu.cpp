@@ -9,6 +9,8 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "core/wintitle.h"
+#include "media/sound.h"
+#include "media/viewer.h"
 #include "shell/gwc.h"
 #include "shell/hotwin.h"
 
@@ -22,6 +24,10 @@ int WMENU_EnableAllWindows(int enable, int withLock)
         if (w->frameWindow)
             EnableWindow(w->frameWindow, enable ? TRUE : FALSE);
     HOTWIN_EnableAll(enable);
+    for (HWND h = VIEWER_Enumerate(1); h; h = VIEWER_Enumerate(0))
+        EnableWindow(h, enable ? TRUE : FALSE);
+    for (HWND h = SND_NextWindow(1); h; h = SND_NextWindow(0))
+        EnableWindow(h, enable ? TRUE : FALSE);
     if (gApp.hiddenWindow)
         EnableWindow(gApp.hiddenWindow, enable ? TRUE : FALSE);
     if (withLock && enable)
@@ -45,31 +51,45 @@ void WMENU_ActivateWindow(HWND window)
     SetForegroundWindow(window);
 }
 
+/* Every listed window in order: the frames in list order, then the image
+ * viewers, then the sound players. */
+static int AllWindows(HWND *out, int max)
+{
+    int n = 0;
+    for (WindowRecord *w = gWindowList; w && n < max; w = w->next)
+        if (w->frameWindow)
+            out[n++] = w->frameWindow;
+    for (HWND h = VIEWER_Enumerate(1); h && n < max; h = VIEWER_Enumerate(0))
+        out[n++] = h;
+    for (HWND h = SND_NextWindow(1); h && n < max; h = SND_NextWindow(0))
+        out[n++] = h;
+    return n;
+}
+
 HWND WMENU_NextWindow(HWND window)
 {
-    for (WindowRecord *w = gWindowList; w; w = w->next)
-        if (w->frameWindow == window) {
-            for (WindowRecord *n = w->next; n; n = n->next)
-                if (n->frameWindow)
-                    return n->frameWindow;
-            break;
-        }
+    HWND all[256];
+    int n = AllWindows(all, 256);
+    for (int i = 0; i + 1 < n; i++)
+        if (all[i] == window)
+            return all[i + 1];
     for (WindowRecord *w = gWindowList; w; w = w->next)
         if (w->frameWindow)
             return w->frameWindow;
     return 0;
 }
 
-/* The frames in list order with the current window first (skipped where it
- * occurs again). */
+/* The windows in list order with the current window first (skipped where
+ * it occurs again). */
 static int ListWindows(HWND current, HWND *out, int max)
 {
-    int n = 0;
+    HWND all[256];
+    int total = AllWindows(all, 256), n = 0;
     if (current && n < max)
         out[n++] = current;
-    for (WindowRecord *w = gWindowList; w && n < max; w = w->next)
-        if (w->frameWindow && w->frameWindow != current)
-            out[n++] = w->frameWindow;
+    for (int i = 0; i < total && n < max; i++)
+        if (all[i] != current)
+            out[n++] = all[i];
     return n;
 }
 
@@ -142,7 +162,9 @@ int WMENU_IsArrangeable(HWND window)
         return 0;
     char name[64], frameClass[64];
     snprintf(frameClass, sizeof frameClass, "%s_Frame", gAppName);
-    return GetClassNameA(window, name, sizeof name) && STR_CompareNoCase(name, frameClass) == 0;
+    if (GetClassNameA(window, name, sizeof name) && STR_CompareNoCase(name, frameClass) == 0)
+        return 1;
+    return VIEWER_IsViewerWindow(window) || SND_IsSoundWindow(window);
 }
 
 /* The arrangeable top-level windows, bottom-most first. */
@@ -170,8 +192,10 @@ void WMENU_Cascade(void)
     for (int k = 0; k < n; k++) {
         if (IsIconic(windows[k]))
             continue;
+        /* A sound player keeps its size. */
         SetWindowPos(windows[k], 0, i * stepX, i * stepY, width - 7 * stepX,
-                     height - 7 * stepY, SWP_NOZORDER | SWP_NOACTIVATE);
+                     height - 7 * stepY, SWP_NOZORDER | SWP_NOACTIVATE |
+                     (SND_IsSoundWindow(windows[k]) ? SWP_NOSIZE : 0));
         i = (i + 1) % 8;
     }
 }
@@ -221,6 +245,7 @@ void WMENU_Tile(void)
     for (int k = 0; k < n; k++) {
         RECT r = WMENU_TileCell(k, n, R, width, height);
         SetWindowPos(windows[k], 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE |
+                     (SND_IsSoundWindow(windows[k]) ? SWP_NOSIZE : 0));
     }
 }

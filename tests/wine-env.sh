@@ -83,6 +83,10 @@ start)
         kill "$pid" 2>/dev/null || true
     done
     [ -n "$disp" ] || { echo "no X display could be started" >&2; exit 1; }
+    # No program of the run may start a sound server of its own (the media
+    # tests name the one their fixture started).
+    printf 'autospawn = no\n' >"$dir/pulse-client.conf"
+    export PULSE_CLIENTCONFIG="$dir/pulse-client.conf"
     wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
     # The first program of a session starts Wine's services, which keep its
     # standard handles: start them here, away from any test's output.
@@ -90,6 +94,7 @@ start)
     cat >"$dir/env" <<ENV
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all DISPLAY=":$disp"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export PULSE_CLIENTCONFIG="$dir/pulse-client.conf"
 ENV
     echo "wine prefix $prefix, display :$disp"
     ;;

@@ -34,3 +34,7 @@ convert -size 16x12 xc:'#ff00ff' -fill '#0000ff' -draw 'rectangle 2,2 9,7' \
 convert -size 48x32 gradient:'#ff0000-#0000ff' -quality 90 baseline.jpg
 convert -size 48x32 gradient:'#00ff00-#ff00ff' -quality 90 -interlace Plane progressive.jpg
 convert -size 40x24 gradient:white-black -colorspace Gray -quality 90 grey.jpg
+
+# The image viewer's JPEG: 320 x 200, wide enough for a window of its size.
+convert -size 320x200 radial-gradient:'#ffcc00-#0033aa' -fill '#cc0033' -draw 'circle 80,60 110,90' \
+    -quality 90 viewer.jpg

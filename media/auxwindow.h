@@ -1,0 +1,60 @@
+/* What the image viewer and the sound player share: the commands of their
+ * menus that are not their own (new window, exit, history, hotlist, window
+ * arrangement and list, help, About), the blank window record that stands
+ * for them in error reports, the temporary files they read, copying their
+ * files and the names Save As proposes. */
+#ifndef MEDIA_AUXWINDOW_H
+#define MEDIA_AUXWINDOW_H
+
+#include <windows.h>
+
+#include "net/atom.h"
+
+struct HashList;
+struct WindowRecord;
+
+/* Runs a shared menu command for the window showing the address (reports
+ * go to its record); 1 when the id is one of them. */
+int AUX_OnCommand(HWND window, WindowRecord *reportTo, int id, const char *address);
+
+/* A mouse button pressed over the disabled window (WM_SETCURSOR's lParam):
+ * the enabled window that keeps it disabled comes forward. */
+void AUX_OnSetCursor(HWND window, LPARAM lParam);
+
+/* Brings a window forward, or the enabled window owning a modal state when
+ * it is disabled. */
+void AUX_Activate(HWND window);
+
+/* Moves the window beside the topmost browser frame (when there is one). */
+void AUX_PlaceBesideTopFrame(HWND window);
+
+/* A zeroed record whose only field is the frame window; null when out of
+ * memory.  Freeing closes its Errors window. */
+WindowRecord *AUX_NewRecord(HWND frame);
+void AUX_FreeRecord(WindowRecord *record);
+
+/* Lists a record under its address; an address listed already keeps its
+ * entry and the record is listed under a private key after it (a reload
+ * opens a second window of the same address), so that the window list and
+ * shutdown still find it. */
+void AUX_ListByAddress(HashList *list, const char *address, void *record);
+
+/* A new empty temporary file "A....tmp" in the browser's temporary
+ * directory into path (MAX_PATH bytes); 1 when made. */
+int AUX_MakeTempFile(char *path);
+
+/* Copies a file whole, replacing the target; 1 when every byte was
+ * written (a partly written target is removed). */
+int AUX_CopyFile(const char *from, const char *to);
+
+/* The name Save As proposes for the address: the file writer's short name
+ * cut at its first "." (path holds MAX_PATH + 1 bytes). */
+void AUX_ProposeName(char *path, const char *address, Atom type);
+
+/* Appends the extension (".GIF") unless the name contains it, case
+ * ignored; path holds MAX_PATH + 1 bytes. */
+void AUX_AddExtension(char *path, const char *extension);
+/* Whether the name contains the extension, case ignored. */
+int AUX_HasExtension(const char *path, const char *extension);
+
+#endif
