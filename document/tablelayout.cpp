@@ -278,6 +278,26 @@ void LAY_TableEnd(Document *d, LayoutState *s, LineWalk *w)
     }
 }
 
+/* The hidden window's context for cell layouts, held across a whole layout
+ * run by LAY_HoldCellContext (getting one per cell and pass costs more than
+ * laying a small cell out). */
+static HDC sCellDC;
+static int sCellHolds;
+
+void LAY_HoldCellContext(void)
+{
+    if (sCellHolds++ == 0)
+        sCellDC = GetDC(gApp.hiddenWindow);
+}
+
+void LAY_ReleaseCellContext(void)
+{
+    if (sCellHolds > 0 && --sCellHolds == 0) {
+        ReleaseDC(gApp.hiddenWindow, sCellDC);
+        sCellDC = 0;
+    }
+}
+
 /* A cell inside its table being laid out: the fresh layout state of each
  * level lives on the stack, which the builder's nesting limit bounds. */
 void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, uint8_t stamp,
@@ -301,8 +321,9 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     s.lineTop = box->top + padding;
     s.pendingSpace = 100000;
     s.lastElement = -1;
-    HWND window = gApp.hiddenWindow;
-    s.dc = GetDC(window);
+    LAY_HoldCellContext();
+    s.dc = sCellDC;
+    /* the enclosing cell's font comes back afterwards */
     HGDIOBJ oldFont = SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
 
     LineLoop loop;
@@ -311,7 +332,7 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     LAY_RunLines(d, &s, d->elements[cellIndex].next, &loop);
 
     SelectObject(s.dc, oldFont);
-    ReleaseDC(window, s.dc);
+    LAY_ReleaseCellContext();
 
     int right = -1, bottom = -1;
     int guard = d->elementCount;

@@ -20,6 +20,7 @@
 #include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
+#include "document/tablelayout.h"
 #include "lumeret_core_ids.h"
 #include "media/imagecache.h"
 #include "shell/view.h"
@@ -115,7 +116,9 @@ void LAY_ReformatWindow(WindowRecord *window)
     }
     s->passStamp = gLayoutStamp++;
     LayoutState lineStart = *s;
+    LAY_HoldCellContext();
     int laid = RunWindowLines(d, s, next, &lineStart);
+    LAY_ReleaseCellContext();
     if (last >= 0 && last < d->elementCount)
         d->elements[last].kind = lastKind;
 
@@ -180,7 +183,9 @@ void LAY_LayoutForPrint(Document *d, const RECT *page)
     loop.stopElement = d->lastElement;
     loop.indentLines = 1;
     loop.recordLines = 1;
+    LAY_HoldCellContext();
     LAY_RunLines(d, &s, 0, &loop);
+    LAY_ReleaseCellContext();
 
     d->restartLine = d->lineCount - 1 >= 0 ? d->lineCount - 1 : -1;
     SelectObject(s.dc, oldFont);

@@ -18,6 +18,8 @@ PACKAGES=(
     fonts-liberation fonts-wine googletest
     nginx-light libnginx-mod-stream vsftpd gophernicus socat
 )
+# The text-mode browsers that bench/compare.sh times the layout against.
+PACKAGES+=(links2 w3m lynx)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
