@@ -307,6 +307,34 @@ void BLD_AddChar(DocBuilder *b, int c)
     b->lastChar = (uint8_t)c;
 }
 
+void BLD_AddChars(DocBuilder *b, const char *text, int length, int crAsBlank)
+{
+    TextPool *pool = &b->document->text;
+    for (int i = 0; i < length; i++) {
+        int c = (unsigned char)text[i];
+        if (c == '\r' && crAsBlank)
+            c = ' ';
+        /* A printable character, or a first blank, that extends the open
+         * run of filled text: what BLD_AddChar would do, without the calls. */
+        if (b->runOpen && !b->optionPending && !(b->textAreaOpen && b->textAreaText) &&
+            (c > ' ' || (c == ' ' && !b->lineStart && b->lastChar != ' '))) {
+            DocElement *e = BLD_Element(b, b->current);
+            if (e->textLength < ELEM_MAX_TEXT && e->textOffset + e->textLength == pool->used &&
+                TXT_HasRoom(pool, 1) && BLD_Style(b, b->style)->fill) {
+                pool->data[pool->used++] = (char)c;
+                e->textLength++;
+                if (c != ' ') {
+                    b->lineStart = 0;
+                    b->suppressBlankLine = 0;
+                }
+                b->lastChar = (uint8_t)c;
+                continue;
+            }
+        }
+        BLD_AddChar(b, c);
+    }
+}
+
 void BLD_AddString(DocBuilder *b, const char *text)
 {
     if (!text)

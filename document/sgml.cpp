@@ -686,12 +686,57 @@ int SGML_PutString(Stream *stream, const char *text)
     return 1;
 }
 
+/* Appends a span of input to the kept source, with CR LF where the input
+ * has a CR; 0 when memory runs out. */
+static int SGML_AppendSourceSpan(SgmlParser *p, const char *data, int length)
+{
+    int from = 0;
+    for (int i = 0; i < length; i++) {
+        if (data[i] != '\r')
+            continue;
+        if (p->targetClass->appendSource(p->target, data + from, i + 1 - from) < 0 ||
+            p->targetClass->appendSource(p->target, "\n", 1) < 0)
+            return 0;
+        from = i + 1;
+    }
+    if (from < length && p->targetClass->appendSource(p->target, data + from, length - from) < 0)
+        return 0;
+    return 1;
+}
+
 int SGML_Write(Stream *stream, char *data, int length)
 {
     SgmlParser *p = (SgmlParser *)stream;
-    for (int i = 0; i < length; i++) {
-        if (!SGML_PutChar(stream, data[i]))
+    int i = 0;
+    while (i < length) {
+        /* Text outside markup goes to the target a span at a time; the
+         * span ends before the next byte that the tokenizer must see. */
+        int end = i;
+        if (p->state == ST_TEXT) {
+            while (end < length && data[end] != '<' && data[end] != '&')
+                end++;
+        }
+        if (end - i < 2) {
+            if (!SGML_PutChar(stream, data[i]))
+                return 0;
+            i++;
+            continue;
+        }
+        int n = end - i;
+        p->charsSeen += n;
+        if (p->contentLength)
+            BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
+        if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, data + i, n)) {
+            ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
             return 0;
+        }
+        if (p->targetClass->write) {
+            p->targetClass->write(p->target, data + i, n);
+        } else {
+            for (int k = i; k < end; k++)
+                SGML_EmitChar(p, (unsigned char)data[k]);
+        }
+        i = end;
     }
     if (p->targetClass->blockDone)
         p->targetClass->blockDone(p->target);

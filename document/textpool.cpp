@@ -102,7 +102,8 @@ int TXT_Append(TextPool *pool, const char *text, int length, int flag)
 int TXT_MeasureWithFont(TextPool *pool, FontRecord *font, LayoutState *state, int offset,
                         int length, SIZE *size)
 {
-    if (font && font->font)
+    /* A font measured by its advance widths needs no GDI call. */
+    if (font && font->font && !font->advancesAgree)
         SelectObject(state->dc, font->font);
     if (font && state->lineGap == -1)
         state->lineGap = font->metrics.tmExternalLeading;

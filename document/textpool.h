@@ -57,7 +57,8 @@ int TXT_CopyOut(TextPool *pool, char *destination, int offset, int n);
  * inside ends the copy, the rest stays zero.  Characters appended, 0 when
  * the pool cannot grow (nothing changes). */
 int TXT_Append(TextPool *pool, const char *text, int length, int flag);
-/* Slot 4: selects the font record's font into the layout's DC, takes the
+/* Slot 4: selects the font record's font into the layout's DC (not needed when
+ * its advance widths measure it), takes the
  * line gap from its external leading when the layout has none yet, and
  * measures the characters (FONT_MeasureText); 0. */
 int TXT_MeasureWithFont(TextPool *pool, FontRecord *font, LayoutState *state, int offset,
