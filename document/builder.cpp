@@ -271,8 +271,15 @@ void BLD_AddChar(DocBuilder *b, int c)
             return;
         }
         if (c == '\n' || c == '\f' || c == '\r') {
-            if (!(c == '\r' && b->lastChar == '\n'))
-                BLD_Break(b);
+            /* LF CR and CR LF (the kept source of a page, text files
+             * written on this system) are one line end each; the second
+             * character of a pair leaves 0 as the last character, so that
+             * the next line end counts again. */
+            if ((c == '\r' && b->lastChar == '\n') || (c == '\n' && b->lastChar == '\r')) {
+                b->lastChar = 0;
+                return;
+            }
+            BLD_Break(b);
         } else {
             /* preformatted text in a table gets its cell as filled text does */
             if (!b->runOpen && c != ' ' && BLD_NeedsImplicitCell(b))

@@ -707,31 +707,32 @@ static int SGML_AppendSourceSpan(SgmlParser *p, const char *data, int length)
 int SGML_Write(Stream *stream, char *data, int length)
 {
     SgmlParser *p = (SgmlParser *)stream;
+    if (length <= 0)
+        return 1;
+    /* The block is kept and counted whole; the tokenizer then sees it
+     * byte by byte, except that text outside markup goes to the target a
+     * span at a time, up to the next byte the tokenizer must see. */
+    if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, data, length)) {
+        ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
+        return 0;
+    }
+    p->charsSeen += length;
+    if (p->contentLength)
+        BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
     int i = 0;
     while (i < length) {
-        /* Text outside markup goes to the target a span at a time; the
-         * span ends before the next byte that the tokenizer must see. */
         int end = i;
         if (p->state == ST_TEXT) {
             while (end < length && data[end] != '<' && data[end] != '&')
                 end++;
         }
         if (end - i < 2) {
-            if (!SGML_PutChar(stream, data[i]))
-                return 0;
+            SGML_Handle(p, (unsigned char)data[i]);
             i++;
             continue;
         }
-        int n = end - i;
-        p->charsSeen += n;
-        if (p->contentLength)
-            BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
-        if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, data + i, n)) {
-            ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
-            return 0;
-        }
         if (p->targetClass->write) {
-            p->targetClass->write(p->target, data + i, n);
+            p->targetClass->write(p->target, data + i, end - i);
         } else {
             for (int k = i; k < end; k++)
                 SGML_EmitChar(p, (unsigned char)data[k]);
