@@ -177,8 +177,10 @@ static int SGML_InLiteral(SgmlParser *p)
 static void SGML_FreeValues(SgmlParser *p)
 {
     for (int i = 0; i < SGML_MAX_ATTRIBUTES; i++) {
-        free(p->values[i]);
-        p->values[i] = NULL;
+        if (p->values[i]) {   /* most tags have few values: no call for the rest */
+            free(p->values[i]);
+            p->values[i] = NULL;
+        }
     }
 }
 
