@@ -176,7 +176,47 @@ FontRecord *FONT_AtIndex(int index)
     return (FontRecord *)data;
 }
 
+static int FONT_Find(const FontRequest *request, int base, Atom charset, int ppi);
+
+/* The index each request last got, so that a run's font is found without
+ * making its key again; emptied with the cache (the faces are part of the
+ * key, and they change only with FONT_FreeAll). */
+struct FontMemo {
+    int base, ppi, index;
+    Atom charset;
+    unsigned char valid;
+    char face[64];   /* the face the index was made for (as far as the key has it) */
+};
+static FontMemo sMemo[FONT_SIZES + 1][64];
+
+static FontMemo *memoFor(const FontRequest *request)
+{
+    if (request->size > FONT_SIZES || request->style >= 64)
+        return 0;
+    return &sMemo[request->size][request->style];
+}
+
 int FONT_Get(const FontRequest *request, int base, Atom charset, int ppi)
+{
+    FontMemo *memo = memoFor(request);
+    const char *face = faceFor(request);
+    if (memo && memo->valid && memo->base == base && memo->ppi == ppi && memo->charset == charset &&
+        gFontCache && strncmp(memo->face, face, 63) == 0)
+        return memo->index;
+    int index = FONT_Find(request, base, charset, ppi);
+    if (memo && index >= 0) {
+        memo->base = base;
+        memo->ppi = ppi;
+        memo->charset = charset;
+        memo->index = index;
+        STR_CopyN(memo->face, face, 63);
+        memo->valid = 1;
+    }
+    return index;
+}
+
+/* FONT_Get without the memo: by the key in the cache, made when new. */
+static int FONT_Find(const FontRequest *request, int base, Atom charset, int ppi)
 {
     char key[160];
     const char *charsetName = ATOM_Name(charset);
@@ -273,4 +313,5 @@ void FONT_FreeAll(void)
     }
     HLIST_Delete(gFontCache);
     gFontCache = 0;
+    memset(sMemo, 0, sizeof sMemo);
 }

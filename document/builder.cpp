@@ -317,28 +317,45 @@ void BLD_AddChar(DocBuilder *b, int c)
 void BLD_AddChars(DocBuilder *b, const char *text, int length, int crAsBlank)
 {
     TextPool *pool = &b->document->text;
-    for (int i = 0; i < length; i++) {
-        int c = (unsigned char)text[i];
-        if (c == '\r' && crAsBlank)
-            c = ' ';
-        /* A printable character, or a first blank, that extends the open
-         * run of filled text: what BLD_AddChar would do, without the calls. */
+    int i = 0;
+    while (i < length) {
+        /* Printable characters, and single blanks, that extend the open
+         * run of filled text go straight into the pool: what BLD_AddChar
+         * would do with them, without the calls. */
         if (b->runOpen && !b->optionPending && !(b->textAreaOpen && b->textAreaText) &&
-            (c > ' ' || (c == ' ' && !b->lineStart && b->lastChar != ' '))) {
+            BLD_Style(b, b->style)->fill) {
             DocElement *e = BLD_Element(b, b->current);
-            if (e->textLength < ELEM_MAX_TEXT && e->textOffset + e->textLength == pool->used &&
-                TXT_HasRoom(pool, 1) && BLD_Style(b, b->style)->fill) {
-                pool->data[pool->used++] = (char)c;
-                e->textLength++;
-                if (c != ' ') {
-                    b->lineStart = 0;
-                    b->suppressBlankLine = 0;
+            int room = ELEM_MAX_TEXT - e->textLength;
+            if (pool->capacity - 1 - pool->used < room)
+                room = pool->capacity - 1 - pool->used;
+            if (e->textOffset + e->textLength == pool->used && room > 0) {
+                char *to = pool->data + pool->used;
+                int n = 0, last = b->lastChar, printed = 0;
+                while (i < length && n < room) {
+                    int c = (unsigned char)text[i];
+                    if (c == '\r' && crAsBlank)
+                        c = ' ';
+                    if (!(c > ' ' || (c == ' ' && !(b->lineStart && !printed) && last != ' ')))
+                        break;
+                    to[n++] = (char)c;
+                    printed |= c != ' ';
+                    last = c;
+                    i++;
                 }
-                b->lastChar = (uint8_t)c;
-                continue;
+                if (n > 0) {
+                    pool->used += n;
+                    e->textLength = (uint16_t)(e->textLength + n);
+                    if (printed) {
+                        b->lineStart = 0;
+                        b->suppressBlankLine = 0;
+                    }
+                    b->lastChar = (uint8_t)last;
+                    continue;
+                }
             }
         }
-        BLD_AddChar(b, c);
+        int c = (unsigned char)text[i++];
+        BLD_AddChar(b, c == '\r' && crAsBlank ? ' ' : c);
     }
 }
 
