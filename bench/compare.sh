@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the layout benchmark beside links2, w3m and lynx (-dump) on the same
 # generated pages, on this machine, in one run, and prints the times and the
-# ratios to links2.
+# ratios to links2 (each side the best of three runs).
 #   bench/compare.sh [BUILD_DIR]            the full comparison (1 to 8 MB pages)
 #   bench/compare.sh --small WINE_DIR EXE   one small page, as CI runs it: the
 #                                           benchmark must finish and report
@@ -66,7 +66,7 @@ for spec in mixed:1000000 mixed:2000000 mixed:3500000 mixed:8000000 paragraphs:3
     kind=${spec%%:*}; size=${spec#*:}; mode=""
     if [ "$kind" = incremental ]; then kind=mixed; mode=--incremental; fi
     page=$("$here/makepages.sh" "$work/pages" "$kind" "$size")
-    read -r total parse layout text peak < <(bench "$page" $mode)
+    read -r total parse layout text peak < <(bench "$page" $mode --repeat 3)
     links=$(timed links2 -dump "$page")
     w3m=$(timed w3m -dump "$page")
     lynx=$(timed lynx -dump "$page")

@@ -52,21 +52,15 @@ size_t PeakBytes()
     return counters.PeakWorkingSetSize > peak ? counters.PeakWorkingSetSize : peak;
 }
 
-char *ReadFile(const char *path, long *length)
+long FileLength(const char *path)
 {
     FILE *f = fopen(path, "rb");
     if (!f)
-        return 0;
+        return -1;
     fseek(f, 0, SEEK_END);
-    *length = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    char *data = (char *)malloc((size_t)*length + 1);
-    if (data && fread(data, 1, (size_t)*length, f) != (size_t)*length) {
-        free(data);
-        data = 0;
-    }
+    long length = ftell(f);
     fclose(f);
-    return data;
+    return length;
 }
 
 struct Times {
@@ -75,8 +69,15 @@ struct Times {
 };
 
 /* One run of the whole path over the page. */
-bool RunOnce(const char *page, long length, int viewWidth, bool incremental, Times *t)
+bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
 {
+    /* The page arrives in blocks, as from the network: 4 KB while laying
+     * out as it comes, else 64 KB (the same document either way). */
+    static char data[65536];
+    const int block = incremental ? 4096 : (int)sizeof data;
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return false;
     WindowRecord *window = WIN_New(WINDOW_BROWSER);
     window->viewWindow = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0,
                                          viewWidth + GetSystemMetrics(SM_CXVSCROLL), 600, 0, 0,
@@ -84,18 +85,18 @@ bool RunOnce(const char *page, long length, int viewWidth, bool incremental, Tim
     Request *request = REQ_New();
     request->address = URLREC_New("file:///bench/page.html");
     Stream *stream = HTML_ToPresent(window, request, NULL, 0, 0, NULL);
-    if (!stream)
+    if (!stream) {
+        fclose(file);
         return false;
+    }
     memset(t, 0, sizeof *t);
-    const long block = incremental ? 4096 : length;
     /* All at once, the page is laid out once it is complete; while it
      * arrives, after every block and at its end, as in a window. */
     gPrefs.Reformat_Handling = incremental ? 1 : 0;
-    double start = Now();
-    for (long at = 0; at < length; at += block) {
-        long n = length - at < block ? length - at : block;
+    size_t n;
+    while ((n = fread(data, 1, (size_t)block, file)) > 0) {
         double before = Now();
-        stream->cls->write(stream, (char *)page + at, (int)n);
+        stream->cls->write(stream, data, (int)n);
         t->parse += Now() - before;
         if (incremental) {
             before = Now();
@@ -103,6 +104,7 @@ bool RunOnce(const char *page, long length, int viewWidth, bool incremental, Tim
             t->layout += Now() - before;
         }
     }
+    fclose(file);
     double before = Now();
     stream->cls->free(stream);
     *(incremental ? &t->layout : &t->parse) += Now() - before;
@@ -111,7 +113,6 @@ bool RunOnce(const char *page, long length, int viewWidth, bool incremental, Tim
     before = Now();
     LAY_ReformatWindow(window);
     t->layout += Now() - before;
-    (void)start;
 
     before = Now();
     ByteBuffer *text = PLAIN_DocumentToText(window);
@@ -146,10 +147,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: layoutbench FILE [--incremental] [--repeat N]\n");
         return 2;
     }
-    long length = 0;
     size_t baseline = PeakBytes();
-    char *page = ReadFile(path, &length);
-    if (!page) {
+    long length = FileLength(path);
+    if (length < 0) {
         fprintf(stderr, "layoutbench: cannot read %s\n", path);
         return 1;
     }
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     memset(&best, 0, sizeof best);
     for (int r = 0; r < (repeat > 0 ? repeat : 1); r++) {
         Times t;
-        if (!RunOnce(page, length, viewWidth, incremental, &t)) {
+        if (!RunOnce(path, viewWidth, incremental, &t)) {
             fprintf(stderr, "layoutbench: no HTML stream\n");
             return 1;
         }
@@ -184,6 +184,5 @@ int main(int argc, char **argv)
            length ? (double)(peak - baseline) / (double)length : 0.0);
     printf("RESULT total=%.4f parse=%.4f layout=%.4f text=%.4f peak=%lu bytes=%ld\n", total,
            best.parse, best.layout, best.text, (unsigned long)(peak - baseline), length);
-    free(page);
     return best.lines > 0 ? 0 : 1;
 }

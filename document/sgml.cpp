@@ -189,13 +189,19 @@ static void SGML_Pop(SgmlParser *p)
     SgmlStackNode *node = p->stack;
     p->stack = node->next;
     p->openCounts[SGML_ElementNumber(p, node->element)]--;
-    free(node);
+    node->next = p->spareNodes;
+    p->spareNodes = node;
 }
 
 static void SGML_FreeStack(SgmlParser *p)
 {
     while (p->stack)
         SGML_Pop(p);
+    while (p->spareNodes) {
+        SgmlStackNode *node = p->spareNodes;
+        p->spareNodes = node->next;
+        free(node);
+    }
 }
 
 /* Emit the start: the target's start_element, then the element is held
@@ -209,7 +215,11 @@ static void SGML_StartElement(SgmlParser *p)
     p->targetClass->startElement(p->target, number, p->present, p->values);
     if (element->contentKind == SGML_EMPTY || element->contentKind == SGML_UNNESTED)
         return;
-    SgmlStackNode *node = (SgmlStackNode *)malloc(sizeof(SgmlStackNode));
+    SgmlStackNode *node = p->spareNodes;
+    if (node)
+        p->spareNodes = node->next;
+    else
+        node = (SgmlStackNode *)malloc(sizeof(SgmlStackNode));
     if (!node) {
         p->targetClass->endElement(p->target, number);
         return;

@@ -282,17 +282,22 @@ void LAY_TableEnd(Document *d, LayoutState *s, LineWalk *w)
  * run by LAY_HoldCellContext (getting one per cell and pass costs more than
  * laying a small cell out). */
 static HDC sCellDC;
+static HGDIOBJ sCellOldFont;
 static int sCellHolds;
 
 void LAY_HoldCellContext(void)
 {
-    if (sCellHolds++ == 0)
+    if (sCellHolds++ == 0) {
         sCellDC = GetDC(gApp.hiddenWindow);
+        /* Selected once: runs select their own fonts where they need one. */
+        sCellOldFont = SelectObject(sCellDC, GetStockObject(SYSTEM_FONT));
+    }
 }
 
 void LAY_ReleaseCellContext(void)
 {
     if (sCellHolds > 0 && --sCellHolds == 0) {
+        SelectObject(sCellDC, sCellOldFont);
         ReleaseDC(gApp.hiddenWindow, sCellDC);
         sCellDC = 0;
     }
@@ -323,15 +328,12 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     s.lastElement = -1;
     LAY_HoldCellContext();
     s.dc = sCellDC;
-    /* the enclosing cell's font comes back afterwards */
-    HGDIOBJ oldFont = SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
 
     LineLoop loop;
     memset(&loop, 0, sizeof loop);
     loop.stopElement = d->elements[cellEnd].next;
     LAY_RunLines(d, &s, d->elements[cellIndex].next, &loop);
 
-    SelectObject(s.dc, oldFont);
     LAY_ReleaseCellContext();
 
     int right = -1, bottom = -1;
