@@ -68,15 +68,17 @@ struct Times {
     int lines, textBytes, elements;
 };
 
-/* One run of the whole path over the page. */
+/* One run of the whole path over the page (null: a one-line page, which
+ * makes what every page needs before the memory is counted). */
 bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
 {
+    static const char kWarmUp[] = "<TITLE>w</TITLE><P>a <B>warm</B> <I>up</I> <A HREF=x>page</A>";
     /* The page arrives in blocks, as from the network: 4 KB while laying
      * out as it comes, else 64 KB (the same document either way). */
     static char data[65536];
     const int block = incremental ? 4096 : (int)sizeof data;
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    FILE *file = path ? fopen(path, "rb") : 0;
+    if (path && !file)
         return false;
     WindowRecord *window = WIN_New(WINDOW_BROWSER);
     window->viewWindow = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0,
@@ -86,15 +88,24 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
     request->address = URLREC_New("file:///bench/page.html");
     Stream *stream = HTML_ToPresent(window, request, NULL, 0, 0, NULL);
     if (!stream) {
-        fclose(file);
+        if (file)
+            fclose(file);
         return false;
     }
     memset(t, 0, sizeof *t);
     /* All at once, the page is laid out once it is complete; while it
      * arrives, after every block and at its end, as in a window. */
     gPrefs.Reformat_Handling = incremental ? 1 : 0;
-    size_t n;
-    while ((n = fread(data, 1, (size_t)block, file)) > 0) {
+    size_t n = 0;
+    if (!file) {
+        n = sizeof kWarmUp - 1;
+        memcpy(data, kWarmUp, n);
+    }
+    for (;;) {
+        if (file)
+            n = fread(data, 1, (size_t)block, file);
+        if (n == 0)
+            break;
         double before = Now();
         stream->cls->write(stream, data, (int)n);
         t->parse += Now() - before;
@@ -103,8 +114,11 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
             LAY_ReformatWindow(window);
             t->layout += Now() - before;
         }
+        if (!file)
+            n = 0;
     }
-    fclose(file);
+    if (file)
+        fclose(file);
     double before = Now();
     stream->cls->free(stream);
     *(incremental ? &t->layout : &t->parse) += Now() - before;
@@ -147,7 +161,6 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: layoutbench FILE [--incremental] [--repeat N]\n");
         return 2;
     }
-    size_t baseline = PeakBytes();
     long length = FileLength(path);
     if (length < 0) {
         fprintf(stderr, "layoutbench: cannot read %s\n", path);
@@ -160,7 +173,11 @@ int main(int argc, char **argv)
     int margin = STY_GetDefault() ? STY_GetDefault()->metric[STY_PAGE_MARGIN] : 10;
     int viewWidth = 80 * body->metrics.tmAveCharWidth + 2 * margin;
 
+    /* The memory counted is what the page takes beyond a window, its fonts
+     * and a one-line page. */
     Times best;
+    RunOnce(0, viewWidth, incremental, &best);
+    size_t baseline = PeakBytes();
     memset(&best, 0, sizeof best);
     for (int r = 0; r < (repeat > 0 ? repeat : 1); r++) {
         Times t;
