@@ -19,6 +19,7 @@
 #include "document/layout.h"
 #include "document/painter.h"
 #include "document/textpool.h"
+#include "canvas.h"
 #include "layout_test.h"
 
 namespace {
@@ -143,54 +144,6 @@ TEST_F(Placement, AdvanceWidthsAgreeWithGdiInEveryCachedFont)
     EXPECT_GE(fonts, 7);
     FreeViewWindow(w);
 }
-
-// A top-down 32-bit DIB section in a memory context, white.
-struct Canvas {
-    int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    uint32_t *pixels;
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        BITMAPINFO info;
-        memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void *bits = 0;
-        bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
-        pixels = (uint32_t *)bits;
-        dc = CreateCompatibleDC(0);
-        old = SelectObject(dc, bitmap);
-        RECT r = {0, 0, w, h};
-        FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
-        GdiFlush();
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    // The pixels that differ, and the leftmost column where one does.
-    int Differences(const Canvas &other, int *firstColumn = 0) const
-    {
-        GdiFlush();
-        int n = 0, first = width;
-        for (int i = 0; i < width * height; i++)
-            if ((pixels[i] & 0xFFFFFF) != (other.pixels[i] & 0xFFFFFF)) {
-                n++;
-                if (i % width < first)
-                    first = i % width;
-            }
-        if (firstColumn)
-            *firstColumn = first;
-        return n;
-    }
-};
 
 TEST_F(Placement, ALineOfRunsPaintsLikeOneTextCall)
 {
