@@ -93,9 +93,10 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
         return false;
     }
     memset(t, 0, sizeof *t);
-    /* All at once, the page is laid out once it is complete; while it
-     * arrives, after every block and at its end, as in a window. */
-    gPrefs.Reformat_Handling = incremental ? 1 : 0;
+    /* The benchmark lays the page out itself, once it is complete or after
+     * every block as while it arrives, so that the builder's own layout
+     * calls (the same ones) are off and each stage is timed apart. */
+    gPrefs.Reformat_Handling = 0;
     size_t n = 0;
     if (!file) {
         n = sizeof kWarmUp - 1;
@@ -121,7 +122,7 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
         fclose(file);
     double before = Now();
     stream->cls->free(stream);
-    *(incremental ? &t->layout : &t->parse) += Now() - before;
+    t->parse += Now() - before;
     URLREC_Free(request->address);
     REQ_Free(request);
     before = Now();

@@ -287,16 +287,23 @@ static int sCellHolds;
 
 void LAY_HoldCellContext(void)
 {
-    if (sCellHolds++ == 0) {
+    sCellHolds++;
+}
+
+/* The held context, got on first use: a page without tables needs none. */
+static HDC CellContext(void)
+{
+    if (!sCellDC) {
         sCellDC = GetDC(gApp.hiddenWindow);
         /* Selected once: runs select their own fonts where they need one. */
         sCellOldFont = SelectObject(sCellDC, GetStockObject(SYSTEM_FONT));
     }
+    return sCellDC;
 }
 
 void LAY_ReleaseCellContext(void)
 {
-    if (sCellHolds > 0 && --sCellHolds == 0) {
+    if (sCellHolds > 0 && --sCellHolds == 0 && sCellDC) {
         SelectObject(sCellDC, sCellOldFont);
         ReleaseDC(gApp.hiddenWindow, sCellDC);
         sCellDC = 0;
@@ -327,7 +334,7 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     s.pendingSpace = 100000;
     s.lastElement = -1;
     LAY_HoldCellContext();
-    s.dc = sCellDC;
+    s.dc = CellContext();
 
     LineLoop loop;
     memset(&loop, 0, sizeof loop);
