@@ -667,6 +667,32 @@ Stream *SGML_Create(WindowRecord *window, const Dtd *dtd, void *target, Request 
     return (Stream *)p;
 }
 
+/* Appends a span of input to the kept source, with CR LF where the input
+ * has a CR; a LF that follows a CR is already there (input with CR LF keeps
+ * CR LF, not CR LF LF).  0 when memory runs out. */
+static int SGML_AppendSourceSpan(SgmlParser *p, const char *data, int length)
+{
+    int from = 0;
+    if (length > 0 && p->sourceAfterCR && data[0] == '\n')
+        from = 1;
+    p->sourceAfterCR = 0;
+    for (int i = from; i < length; i++) {
+        if (data[i] != '\r')
+            continue;
+        if (p->targetClass->appendSource(p->target, data + from, i + 1 - from) < 0 ||
+            p->targetClass->appendSource(p->target, "\n", 1) < 0)
+            return 0;
+        from = i + 1;
+        if (from < length && data[from] == '\n')
+            from++;
+        else if (from == length)
+            p->sourceAfterCR = 1;
+    }
+    if (from < length && p->targetClass->appendSource(p->target, data + from, length - from) < 0)
+        return 0;
+    return 1;
+}
+
 int SGML_PutChar(Stream *stream, char ch)
 {
     SgmlParser *p = (SgmlParser *)stream;
@@ -674,16 +700,9 @@ int SGML_PutChar(Stream *stream, char ch)
     p->charsSeen++;
     if (p->contentLength)
         BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
-    if (p->targetClass->appendSource) {
-        /* The kept source has CR LF where the input had CR. */
-        char byte = ch;
-        int result = p->targetClass->appendSource(p->target, &byte, 1);
-        if (result >= 0 && c == '\r')
-            result = p->targetClass->appendSource(p->target, "\n", 1);
-        if (result < 0) {
-            ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
-            return 0;
-        }
+    if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, &ch, 1)) {
+        ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
+        return 0;
     }
     SGML_Handle(p, c);
     return 1;
@@ -695,24 +714,6 @@ int SGML_PutString(Stream *stream, const char *text)
         if (!SGML_PutChar(stream, *text))
             return 0;
     }
-    return 1;
-}
-
-/* Appends a span of input to the kept source, with CR LF where the input
- * has a CR; 0 when memory runs out. */
-static int SGML_AppendSourceSpan(SgmlParser *p, const char *data, int length)
-{
-    int from = 0;
-    for (int i = 0; i < length; i++) {
-        if (data[i] != '\r')
-            continue;
-        if (p->targetClass->appendSource(p->target, data + from, i + 1 - from) < 0 ||
-            p->targetClass->appendSource(p->target, "\n", 1) < 0)
-            return 0;
-        from = i + 1;
-    }
-    if (from < length && p->targetClass->appendSource(p->target, data + from, length - from) < 0)
-        return 0;
     return 1;
 }
 
