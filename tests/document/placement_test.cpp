@@ -15,6 +15,7 @@
 #include "core/font.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "net/atom.h"
 #include "document/element.h"
 #include "document/layout.h"
 #include "document/painter.h"
@@ -143,6 +144,30 @@ TEST_F(Placement, AdvanceWidthsAgreeWithGdiInEveryCachedFont)
     }
     EXPECT_GE(fonts, 7);
     FreeViewWindow(w);
+}
+
+TEST_F(Placement, ADoubleByteFontIsMeasuredByTheExtentCall)
+{
+    // Shift-JIS text is measured by character pairs: the byte advances are
+    // never used for it, and measuring falls back to GDI.
+    FontRecord record;
+    memset(&record, 0, sizeof record);
+    FontRequest request = {3, 0};
+    FONT_BuildLogFont(&request, 12, ATOM_For("x-sjis"), 96, &record.logFont);
+    record.font = CreateFontIndirectA(&record.logFont);
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, record.font);
+    GetTextMetricsA(dc, &record.metrics);
+    FONT_FetchAdvances(&record, dc);
+    EXPECT_FALSE(record.advancesAgree);
+    const char text[] = "\x82\xa0\x82\xa2 ab";
+    SIZE measured, gdi;
+    FONT_MeasureText(&record, dc, text, (int)strlen(text), &measured);
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &gdi);
+    EXPECT_EQ(gdi.cx, measured.cx);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    DeleteObject(record.font);
 }
 
 TEST_F(Placement, ALineOfRunsPaintsLikeOneTextCall)
