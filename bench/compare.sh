@@ -61,9 +61,9 @@ source "$work/wine/env"
 
 printf '%-24s %8s %8s %8s %8s %8s %7s %7s %7s %9s\n' page lumeret parse layout text \
     links2 w3m lynx ratio "peak/page"
-for spec in mixed:1000000 mixed:2000000 mixed:3500000 mixed:8000000 paragraphs:3500000 \
+for item in mixed:1000000 mixed:2000000 mixed:3500000 mixed:8000000 paragraphs:3500000 \
             small:3500000 tables:1000000 tables:3500000 incremental:3500000; do
-    kind=${spec%%:*}; size=${spec#*:}; mode=""
+    kind=${item%%:*}; size=${item#*:}; mode=""
     if [ "$kind" = incremental ]; then kind=mixed; mode=--incremental; fi
     page=$("$here/makepages.sh" "$work/pages" "$kind" "$size")
     read -r total parse layout text peak < <(bench "$page" $mode --repeat 3)
