@@ -45,20 +45,44 @@ int BUF_Length(ByteBuffer *buffer)
     return buffer ? buffer->length : 0;
 }
 
+/* Resizes to the capacity, the new part zeroed like the first step, so a
+ * buffer never holds leftover heap bytes past its length. */
+static int Resize(ByteBuffer *buffer, int32_t capacity)
+{
+    unsigned char *data = (unsigned char *)realloc(buffer->data, (size_t)capacity);
+    if (!data)
+        return -1;
+    memset(data + buffer->capacity, 0, (size_t)(capacity - buffer->capacity));
+    buffer->data = data;
+    buffer->capacity = capacity;
+    return 0;
+}
+
+/* Room for at least needed bytes: the capacity doubles (so that a buffer
+ * filled byte by byte is copied a bounded number of times in all), or,
+ * where doubling cannot be had, grows by as many steps as needed. */
+static int Reserve(ByteBuffer *buffer, int64_t needed)
+{
+    if (needed <= buffer->capacity)
+        return 0;
+    if (needed > INT32_MAX - BUF_STEP)
+        return -1;
+    int64_t doubled = (int64_t)buffer->capacity * 2;
+    if (doubled < BUF_STEP)
+        doubled = BUF_STEP;
+    while (doubled < needed)
+        doubled *= 2;
+    if (doubled <= INT32_MAX && Resize(buffer, (int32_t)doubled) == 0)
+        return 0;
+    int64_t stepped = (needed + BUF_STEP - 1) / BUF_STEP * BUF_STEP;
+    return Resize(buffer, (int32_t)stepped);
+}
+
 int BUF_Grow(ByteBuffer *buffer)
 {
     if (!buffer || buffer->capacity > INT32_MAX - BUF_STEP)
         return -1;
-    int32_t capacity = buffer->capacity + BUF_STEP;
-    unsigned char *data = (unsigned char *)realloc(buffer->data, (size_t)capacity);
-    if (!data)
-        return -1;
-    /* The new part is zeroed like the first step, so a buffer never holds
-     * leftover heap bytes past its length. */
-    memset(data + buffer->capacity, 0, BUF_STEP);
-    buffer->data = data;
-    buffer->capacity = capacity;
-    return 0;
+    return Reserve(buffer, (int64_t)buffer->capacity + 1);
 }
 
 int BUF_Clear(ByteBuffer *buffer)
@@ -106,16 +130,19 @@ int BUF_PutBlock(ByteBuffer *buffer, const void *bytes, int count)
     if (!buffer || (count > 0 && !bytes))
         return -1;
     const unsigned char *from = (const unsigned char *)bytes;
-    while (count > 0) {
-        if (buffer->length >= buffer->capacity && BUF_Grow(buffer) != 0)
-            return -1;
+    if (count <= 0)
+        return 0;
+    if (Reserve(buffer, (int64_t)buffer->length + count) != 0) {
+        /* As much as fits, as before a failed growth. */
         int room = buffer->capacity - buffer->length;
-        int n = count < room ? count : room;
-        memcpy(buffer->data + buffer->length, from, (size_t)n);
-        buffer->length += n;
-        from += n;
-        count -= n;
+        if (room > 0) {
+            memcpy(buffer->data + buffer->length, from, (size_t)room);
+            buffer->length += room;
+        }
+        return -1;
     }
+    memcpy(buffer->data + buffer->length, from, (size_t)count);
+    buffer->length += count;
     return 0;
 }
 

@@ -3,7 +3,8 @@
  * of the errors window), and the form encoder that writes field names and
  * values in the "application/x-www-form-urlencoded" manner.
  *
- * The buffer owns its data and grows in steps of 8192 bytes.  Its bytes are
+ * The buffer owns its data; it starts with 8192 bytes and doubles when full
+ * (by steps of 8192 where doubling cannot be had).  Its bytes are
  * not terminated: a caller that needs a NUL appends one with BUF_PutChar. */
 #ifndef CORE_BYTEBUFFER_H
 #define CORE_BYTEBUFFER_H
@@ -29,7 +30,8 @@ ByteBuffer *BUF_New(void);
 /* The data (null for a null buffer) and the length (0 for a null buffer). */
 unsigned char *BUF_Data(ByteBuffer *buffer);
 int BUF_Length(ByteBuffer *buffer);
-/* Adds 8192 bytes of capacity, keeping the contents; 0, or -1 (unchanged). */
+/* Doubles the capacity (at least 8192 more bytes), keeping the contents;
+ * 0, or -1 (unchanged). */
 int BUF_Grow(ByteBuffer *buffer);
 /* Length 0 and the whole capacity zeroed; 0, or -1 for a null buffer. */
 int BUF_Clear(ByteBuffer *buffer);

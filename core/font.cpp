@@ -13,6 +13,7 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "document/element.h"
+#include "document/measure.h"
 #include "document/stylesheet.h"
 
 const int gFontSizeTable[FONT_SIZES] = {9, 10, 12, 14, 18, 24, 36, 24, 20, 18, 16, 14, 14};
@@ -60,13 +61,92 @@ void FONT_BuildLogFont(const FontRequest *request, int points, Atom charset, int
     STR_CopyN(out->lfFaceName, faceFor(request), LF_FACESIZE - 1);
 }
 
+/* Runs that kerning, ligatures or an overhang counted once per call would
+ * measure differently from the sum of their characters. */
+static const char *const kCheckRuns[] = {
+    "AVAWAYToTeTyLTLVFAP.r,y.WaVaYo ffifflfi fl",
+    "The quick brown fox jumps over the lazy dog, 0123456789 times.",
+};
+
+static int sameAsExtent(HDC dc, const FontRecord *record, const char *text, int length)
+{
+    SIZE extent = {0, 0};
+    LAY_MeasureText(dc, text, length, &extent);
+    int sum = 0;
+    for (int i = 0; i < length; i++)
+        sum += record->advance[(unsigned char)text[i]];
+    return extent.cx == sum && extent.cy == record->metrics.tmHeight;
+}
+
+void FONT_FetchAdvances(FontRecord *record, HDC dc)
+{
+    record->advancesAgree = 0;
+    /* A double-byte character set is measured by the pair, never by bytes. */
+    if (record->metrics.tmCharSet == SHIFTJIS_CHARSET || record->logFont.lfCharSet == SHIFTJIS_CHARSET)
+        return;
+    INT widths[256];
+    if (!GetCharWidth32A(dc, 0, 255, widths) && !GetCharWidthA(dc, 0, 255, widths))
+        return;
+    for (int c = 0; c < 256; c++)
+        record->advance[c] = widths[c];
+    char all[224];
+    for (int c = 1; c < 32; c++) {
+        /* Control bytes never reach a run's text; should one come, it
+         * counts as much as the extent call gives it alone. */
+        char one = (char)c;
+        SIZE size = {0, 0};
+        LAY_MeasureText(dc, &one, 1, &size);
+        record->advance[c] = size.cx;
+    }
+    for (int c = 32; c < 256; c++) {
+        all[c - 32] = (char)c;
+        if (!sameAsExtent(dc, record, &all[c - 32], 1))
+            return;
+    }
+    if (!sameAsExtent(dc, record, all, 95) || !sameAsExtent(dc, record, all + 128, 96))
+        return;
+    for (const char *run : kCheckRuns)
+        if (!sameAsExtent(dc, record, run, (int)strlen(run)))
+            return;
+    record->advancesAgree = 1;
+}
+
 static void measure(FontRecord *record)
 {
     HDC screen = GetDC(NULL);
     HGDIOBJ previous = SelectObject(screen, record->font);
     GetTextMetricsA(screen, &record->metrics);
+    FONT_FetchAdvances(record, screen);
     SelectObject(screen, previous);
     ReleaseDC(NULL, screen);
+}
+
+void FONT_MeasureText(const FontRecord *font, HDC dc, const char *text, int length, SIZE *size)
+{
+    if (!font || !font->advancesAgree || length <= 0) {
+        LAY_MeasureText(dc, text, length, size);
+        return;
+    }
+    const unsigned char *p = (const unsigned char *)text;
+    int sum = 0;
+    for (int i = 0; i < length; i++)
+        sum += font->advance[p[i]];
+    size->cx = sum;
+    size->cy = font->metrics.tmHeight;
+}
+
+int FONT_WidthUpTo(const FontRecord *font, HDC dc, const char *text, int length, int limit)
+{
+    if (!font || !font->advancesAgree || length <= 0) {
+        SIZE size = {0, 0};
+        LAY_MeasureText(dc, text, length, &size);
+        return size.cx;
+    }
+    const unsigned char *p = (const unsigned char *)text;
+    int sum = 0;
+    for (int i = 0; i < length && sum <= limit; i++)
+        sum += font->advance[p[i]];
+    return sum;
 }
 
 /* Makes the font from its description and measures it on the screen. */
@@ -96,7 +176,47 @@ FontRecord *FONT_AtIndex(int index)
     return (FontRecord *)data;
 }
 
+static int FONT_Find(const FontRequest *request, int base, Atom charset, int ppi);
+
+/* The index each request last got, so that a run's font is found without
+ * making its key again; emptied with the cache (the faces are part of the
+ * key, and they change only with FONT_FreeAll). */
+struct FontMemo {
+    int base, ppi, index;
+    Atom charset;
+    unsigned char valid;
+    char face[64];   /* the face the index was made for (as far as the key has it) */
+};
+static FontMemo sMemo[FONT_SIZES + 1][64];
+
+static FontMemo *memoFor(const FontRequest *request)
+{
+    if (request->size > FONT_SIZES || request->style >= 64)
+        return 0;
+    return &sMemo[request->size][request->style];
+}
+
 int FONT_Get(const FontRequest *request, int base, Atom charset, int ppi)
+{
+    FontMemo *memo = memoFor(request);
+    const char *face = faceFor(request);
+    if (memo && memo->valid && memo->base == base && memo->ppi == ppi && memo->charset == charset &&
+        gFontCache && strncmp(memo->face, face, 63) == 0)
+        return memo->index;
+    int index = FONT_Find(request, base, charset, ppi);
+    if (memo && index >= 0) {
+        memo->base = base;
+        memo->ppi = ppi;
+        memo->charset = charset;
+        memo->index = index;
+        STR_CopyN(memo->face, face, 63);
+        memo->valid = 1;
+    }
+    return index;
+}
+
+/* FONT_Get without the memo: by the key in the cache, made when new. */
+static int FONT_Find(const FontRequest *request, int base, Atom charset, int ppi)
 {
     char key[160];
     const char *charsetName = ATOM_Name(charset);
@@ -193,4 +313,5 @@ void FONT_FreeAll(void)
     }
     HLIST_Delete(gFontCache);
     gFontCache = 0;
+    memset(sMemo, 0, sizeof sMemo);
 }

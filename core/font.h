@@ -38,6 +38,12 @@ struct FontRecord {
     HFONT font;
     TEXTMETRICA metrics;
     int ownsFont;         /* 0 for the stock font that stands in for a failed one */
+    /* The advance width of every byte, fetched once when the font is made.
+     * advancesAgree is set only when they sum to what the extent call
+     * answers, byte by byte and for whole runs: text in the font is then
+     * measured by adding them up and drawn at the positions they give. */
+    int advancesAgree;
+    int advance[256];
 };
 
 /* Point sizes at base 9 of the logical sizes 1 to 13. */
@@ -74,6 +80,20 @@ FontRecord *FONT_GetMonospace(Document *document);
 /* The font of a text run (kept in its fontIndex); any other element gets
  * the document's default font.  Never 0. */
 FontRecord *FONT_GetForRun(Document *document, DocElement *element);
+
+/* Width and height of length characters in the font: from the advance
+ * widths where they agree with GDI, else by the extent call on dc (which
+ * must have the font selected).  Length 0 gives 0 x 0. */
+void FONT_MeasureText(const FontRecord *font, HDC dc, const char *text, int length, SIZE *size);
+
+/* The width of the characters in the font, as FONT_MeasureText, except
+ * that a width beyond limit may be answered as any value beyond it (the
+ * sum stops there). */
+int FONT_WidthUpTo(const FontRecord *font, HDC dc, const char *text, int length, int limit);
+
+/* Fetches the font's advance widths on the context and checks them against
+ * the extent call (every byte 32-255 and whole runs); sets advancesAgree. */
+void FONT_FetchAdvances(FontRecord *record, HDC dc);
 
 /* Deletes every font and the cache (exit, and after the faces changed). */
 void FONT_FreeAll(void);

@@ -271,8 +271,15 @@ void BLD_AddChar(DocBuilder *b, int c)
             return;
         }
         if (c == '\n' || c == '\f' || c == '\r') {
-            if (!(c == '\r' && b->lastChar == '\n'))
-                BLD_Break(b);
+            /* LF CR and CR LF (the kept source of a page, text files
+             * written on this system) are one line end each; the second
+             * character of a pair leaves 0 as the last character, so that
+             * the next line end counts again. */
+            if ((c == '\r' && b->lastChar == '\n') || (c == '\n' && b->lastChar == '\r')) {
+                b->lastChar = 0;
+                return;
+            }
+            BLD_Break(b);
         } else {
             /* preformatted text in a table gets its cell as filled text does */
             if (!b->runOpen && c != ' ' && BLD_NeedsImplicitCell(b))
@@ -305,6 +312,51 @@ void BLD_AddChar(DocBuilder *b, int c)
         BLD_AppendToRun(b, c);
     }
     b->lastChar = (uint8_t)c;
+}
+
+void BLD_AddChars(DocBuilder *b, const char *text, int length, int crAsBlank)
+{
+    TextPool *pool = &b->document->text;
+    int i = 0;
+    while (i < length) {
+        /* Printable characters, and single blanks, that extend the open
+         * run of filled text go straight into the pool: what BLD_AddChar
+         * would do with them, without the calls. */
+        if (b->runOpen && !b->optionPending && !(b->textAreaOpen && b->textAreaText) &&
+            BLD_Style(b, b->style)->fill) {
+            DocElement *e = BLD_Element(b, b->current);
+            int room = ELEM_MAX_TEXT - e->textLength;
+            if (pool->capacity - 1 - pool->used < room)
+                room = pool->capacity - 1 - pool->used;
+            if (e->textOffset + e->textLength == pool->used && room > 0) {
+                char *to = pool->data + pool->used;
+                int n = 0, last = b->lastChar, printed = 0;
+                while (i < length && n < room) {
+                    int c = (unsigned char)text[i];
+                    if (c == '\r' && crAsBlank)
+                        c = ' ';
+                    if (!(c > ' ' || (c == ' ' && !(b->lineStart && !printed) && last != ' ')))
+                        break;
+                    to[n++] = (char)c;
+                    printed |= c != ' ';
+                    last = c;
+                    i++;
+                }
+                if (n > 0) {
+                    pool->used += n;
+                    e->textLength = (uint16_t)(e->textLength + n);
+                    if (printed) {
+                        b->lineStart = 0;
+                        b->suppressBlankLine = 0;
+                    }
+                    b->lastChar = (uint8_t)last;
+                    continue;
+                }
+            }
+        }
+        int c = (unsigned char)text[i++];
+        BLD_AddChar(b, c == '\r' && crAsBlank ? ' ' : c);
+    }
 }
 
 void BLD_AddString(DocBuilder *b, const char *text)

@@ -107,6 +107,9 @@ int BLD_AddElement(DocBuilder *builder, int kind);
 
 /* Text. */
 void BLD_AddChar(DocBuilder *builder, int c);
+/* The characters one by one as BLD_AddChar, a CR as a blank when
+ * crAsBlank is set; quicker where they extend the open run. */
+void BLD_AddChars(DocBuilder *builder, const char *text, int length, int crAsBlank);
 void BLD_AddString(DocBuilder *builder, const char *text);
 
 /* Breaks and spacing. */

@@ -186,8 +186,14 @@ int HTML_PutString(void *object, const char *text)
 
 int HTML_Write(void *object, const char *data, int length)
 {
-    for (int i = 0; i < length; i++)
-        HTML_PutChar(object, (unsigned char)data[i]);
+    HtmlStream *h = (HtmlStream *)object;
+    int i = 0;
+    /* Up to the first character that ends a pending style, and text of
+     * other rules, byte by byte; the rest of the span in one go. */
+    while (i < length && (h->stylePending || HTML_TextRule(h) != TEXT_FILLED))
+        HTML_PutChar(object, (unsigned char)data[i++]);
+    if (i < length)
+        BLD_AddChars(h->builder, data + i, length - i, 1);
     return 1;
 }
 

@@ -54,6 +54,13 @@ struct LayoutState {
     int32_t clearRequest;      /* 1 left, 2 right, 3 both */
     int32_t passMode;          /* LAYPASS_ */
     uint8_t passStamp;
+    /* Window layout only, kept from one call to the next: the extent of
+     * the elements on lines 0 to extentLines - 1, and whether a form field
+     * has been seen (only then are the controls placed after a layout). */
+    int32_t extentLines;
+    int32_t extentRight;
+    int32_t extentBottom;
+    int32_t controlsSeen;
 };
 
 /* One laid-out line (16 bytes). */

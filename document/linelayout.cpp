@@ -118,6 +118,24 @@ static FontRecord *MeasureRun(Document *d, LayoutState *s, int index, SIZE *size
     return font;
 }
 
+/* As MeasureRun, but a run wider than limit may be measured only as far as
+ * it takes to know that (its width is then some value beyond limit): a long
+ * run is not measured whole on every line it wraps over. */
+static FontRecord *MeasureRunUpTo(Document *d, LayoutState *s, int index, int limit, SIZE *size)
+{
+    FontRecord *font = FONT_GetForRun(d, &d->elements[index]);
+    const DocElement *e = &d->elements[index];
+    if (!font->advancesAgree || e->textLength == 0) {
+        d->text.ops->measureWithFont(&d->text, font, s, e->textOffset, e->textLength, size);
+        return font;
+    }
+    /* selects the font and takes the line gap */
+    d->text.ops->measureWithFont(&d->text, font, s, e->textOffset, 0, size);
+    size->cx = FONT_WidthUpTo(font, s->dc, TXT_At(&d->text, e->textOffset), e->textLength, limit);
+    size->cy = font->metrics.tmHeight;
+    return font;
+}
+
 /* Places a run at the walk's x with the width and its own height. */
 static void PlaceRun(Document *d, LayoutState *s, LineWalk *w, int index, const FontRecord *font,
                      int width, int height)
@@ -195,7 +213,7 @@ static void WrapSequence(Document *d, LayoutState *s, LineWalk *w)
     int R = S;
     for (;;) {
         SIZE size;
-        FontRecord *font = MeasureRun(d, s, R, &size);
+        FontRecord *font = MeasureRunUpTo(d, s, R, s->rightMargin - w->x, &size);
         if (w->x + size.cx <= s->rightMargin) {
             PlaceRun(d, s, w, R, font, size.cx, size.cy);
             counted++;
@@ -210,6 +228,7 @@ static void WrapSequence(Document *d, LayoutState *s, LineWalk *w)
                 break;
             }
             if (breakAt < 0 && force) {
+                MeasureRun(d, s, R, &size);
                 PlaceRun(d, s, w, R, font, size.cx, size.cy);
                 counted++;
             } else {
@@ -236,6 +255,7 @@ static void WrapSequence(Document *d, LayoutState *s, LineWalk *w)
                     break;
                 }
                 force = 1;
+                MeasureRun(d, s, R, &size);
                 PlaceRun(d, s, w, R, font, size.cx, size.cy);
                 counted++;
             }

@@ -125,7 +125,7 @@ int LAY_FindBreak(TextPool *pool, int from, int to, int forward)
 int LAY_FitText(DocElement *run, Document *d, FontRecord *font, LayoutState *state, int x,
                 int index, int *width, int *breakAt, int force)
 {
-    (void)font;  /* already selected in the layout's DC by the caller */
+    /* font is already selected in the layout's DC by the caller */
     TextPool *pool = &d->text;
     int available = state->rightMargin - x;
     int offset = run->textOffset;
@@ -133,7 +133,11 @@ int LAY_FitText(DocElement *run, Document *d, FontRecord *font, LayoutState *sta
     *breakAt = LAY_FindBreak(pool, offset, end, 1);
     if (*breakAt < 0)
         return 0;
-    int w = pool->ops->measureRun(pool, 0, state, offset, *breakAt - offset);
+    /* With advance widths a longer head is the shorter one plus the words
+     * added, so each word is measured once; otherwise every candidate is
+     * measured from the run's start. */
+    int additive = font && font->advancesAgree;
+    int w = pool->ops->measureRun(pool, font, state, offset, *breakAt - offset);
     if (w > available) {
         if (!force) {
             *width = w;
@@ -142,7 +146,10 @@ int LAY_FitText(DocElement *run, Document *d, FontRecord *font, LayoutState *sta
     } else {
         int next = LAY_FindBreak(pool, *breakAt, end, 1);
         while (next >= 0) {
-            int candidate = pool->ops->measureRun(pool, 0, state, offset, next - offset);
+            int candidate = additive ? w + pool->ops->measureRun(pool, font, state, *breakAt,
+                                                                 next - *breakAt)
+                                     : pool->ops->measureRun(pool, font, state, offset,
+                                                             next - offset);
             if (candidate > available)
                 break;
             *breakAt = next;
@@ -153,7 +160,7 @@ int LAY_FitText(DocElement *run, Document *d, FontRecord *font, LayoutState *sta
     /* Without memory for the tail the run stays whole and is placed whole,
      * overflowing, rather than being drawn over by the next line. */
     if (!SplitAt(d, index, *breakAt))
-        w = pool->ops->measureRun(pool, 0, state, offset, end - offset);
+        w = pool->ops->measureRun(pool, font, state, offset, end - offset);
     *width = w;
     return 1;
 }

@@ -199,7 +199,7 @@ void DRAW_ImageElement(WindowRecord *w, int index, int print)
     if (font && font->font)
         SelectObject(dc, font->font);
     DRAW_SetElementTextColor(dc, e, d);
-    d->text.ops->drawRun(&d->text, 0, e->textOffset, e->textLength, dc, shown.left + 2 * b,
+    d->text.ops->drawRun(&d->text, font, e->textOffset, e->textLength, dc, shown.left + 2 * b,
                          shown.top + 2 * b, &shown, ETO_CLIPPED);
     if (info->flags & 3) {
         HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -427,7 +427,8 @@ static void DrawElement(WindowRecord *w, HDC dc, Document *d, int index, int dra
     switch (e->kind) {
     case ELEM_TEXT:
         DRAW_SetElementTextColor(dc, e, d);
-        d->text.ops->drawRun(&d->text, 0, e->textOffset, e->textLength, dc,
+        d->text.ops->drawRun(&d->text, FONT_GetForRun(d, &d->elements[index]), e->textOffset,
+                             e->textLength, dc,
                              e->rect.left - w->scrollX, e->rect.top - w->scrollY, 0, 0);
         break;
     case ELEM_IMAGE:
@@ -568,8 +569,8 @@ void DRAW_TextRunHighlighted(WindowRecord *w, int index, int from, int to)
     COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     UINT oldAlign = SetTextAlign(dc, TA_TOP | TA_LEFT);
     SIZE lead = {0, 0};
-    LAY_MeasureText(dc, TXT_At(&d->text, e->textOffset), from, &lead);
-    d->text.ops->drawRun(&d->text, 0, e->textOffset + from, to - from + 1, dc,
+    FONT_MeasureText(font, dc, TXT_At(&d->text, e->textOffset), from, &lead);
+    d->text.ops->drawRun(&d->text, font, e->textOffset + from, to - from + 1, dc,
                          e->rect.left + lead.cx - w->scrollX, e->rect.top - w->scrollY, 0, 0);
     SetTextAlign(dc, oldAlign);
     SetBkColor(dc, oldBack);
@@ -635,7 +636,7 @@ static int LeadWidth(HDC dc, Document *d, int index, int n)
     e = &d->elements[index];
     HGDIOBJ old = font && font->font ? SelectObject(dc, font->font) : 0;
     SIZE size = {0, 0};
-    LAY_MeasureText(dc, TXT_At(&d->text, e->textOffset), n, &size);
+    FONT_MeasureText(font, dc, TXT_At(&d->text, e->textOffset), n, &size);
     if (old)
         SelectObject(dc, old);
     return size.cx;

@@ -177,8 +177,10 @@ static int SGML_InLiteral(SgmlParser *p)
 static void SGML_FreeValues(SgmlParser *p)
 {
     for (int i = 0; i < SGML_MAX_ATTRIBUTES; i++) {
-        free(p->values[i]);
-        p->values[i] = NULL;
+        if (p->values[i]) {   /* most tags have few values: no call for the rest */
+            free(p->values[i]);
+            p->values[i] = NULL;
+        }
     }
 }
 
@@ -187,13 +189,19 @@ static void SGML_Pop(SgmlParser *p)
     SgmlStackNode *node = p->stack;
     p->stack = node->next;
     p->openCounts[SGML_ElementNumber(p, node->element)]--;
-    free(node);
+    node->next = p->spareNodes;
+    p->spareNodes = node;
 }
 
 static void SGML_FreeStack(SgmlParser *p)
 {
     while (p->stack)
         SGML_Pop(p);
+    while (p->spareNodes) {
+        SgmlStackNode *node = p->spareNodes;
+        p->spareNodes = node->next;
+        free(node);
+    }
 }
 
 /* Emit the start: the target's start_element, then the element is held
@@ -207,7 +215,11 @@ static void SGML_StartElement(SgmlParser *p)
     p->targetClass->startElement(p->target, number, p->present, p->values);
     if (element->contentKind == SGML_EMPTY || element->contentKind == SGML_UNNESTED)
         return;
-    SgmlStackNode *node = (SgmlStackNode *)malloc(sizeof(SgmlStackNode));
+    SgmlStackNode *node = p->spareNodes;
+    if (node)
+        p->spareNodes = node->next;
+    else
+        node = (SgmlStackNode *)malloc(sizeof(SgmlStackNode));
     if (!node) {
         p->targetClass->endElement(p->target, number);
         return;
@@ -655,6 +667,32 @@ Stream *SGML_Create(WindowRecord *window, const Dtd *dtd, void *target, Request 
     return (Stream *)p;
 }
 
+/* Appends a span of input to the kept source, with CR LF where the input
+ * has a CR; a LF that follows a CR is already there (input with CR LF keeps
+ * CR LF, not CR LF LF).  0 when memory runs out. */
+static int SGML_AppendSourceSpan(SgmlParser *p, const char *data, int length)
+{
+    int from = 0;
+    if (length > 0 && p->sourceAfterCR && data[0] == '\n')
+        from = 1;
+    p->sourceAfterCR = 0;
+    for (int i = from; i < length; i++) {
+        if (data[i] != '\r')
+            continue;
+        if (p->targetClass->appendSource(p->target, data + from, i + 1 - from) < 0 ||
+            p->targetClass->appendSource(p->target, "\n", 1) < 0)
+            return 0;
+        from = i + 1;
+        if (from < length && data[from] == '\n')
+            from++;
+        else if (from == length)
+            p->sourceAfterCR = 1;
+    }
+    if (from < length && p->targetClass->appendSource(p->target, data + from, length - from) < 0)
+        return 0;
+    return 1;
+}
+
 int SGML_PutChar(Stream *stream, char ch)
 {
     SgmlParser *p = (SgmlParser *)stream;
@@ -662,16 +700,9 @@ int SGML_PutChar(Stream *stream, char ch)
     p->charsSeen++;
     if (p->contentLength)
         BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
-    if (p->targetClass->appendSource) {
-        /* The kept source has CR LF where the input had CR. */
-        char byte = ch;
-        int result = p->targetClass->appendSource(p->target, &byte, 1);
-        if (result >= 0 && c == '\r')
-            result = p->targetClass->appendSource(p->target, "\n", 1);
-        if (result < 0) {
-            ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
-            return 0;
-        }
+    if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, &ch, 1)) {
+        ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
+        return 0;
     }
     SGML_Handle(p, c);
     return 1;
@@ -689,9 +720,37 @@ int SGML_PutString(Stream *stream, const char *text)
 int SGML_Write(Stream *stream, char *data, int length)
 {
     SgmlParser *p = (SgmlParser *)stream;
-    for (int i = 0; i < length; i++) {
-        if (!SGML_PutChar(stream, data[i]))
-            return 0;
+    if (length <= 0)
+        return 1;
+    /* The block is kept and counted whole; the tokenizer then sees it
+     * byte by byte, except that text outside markup goes to the target a
+     * span at a time, up to the next byte the tokenizer must see. */
+    if (p->targetClass->appendSource && !SGML_AppendSourceSpan(p, data, length)) {
+        ERR_Report(NULL, IDS_NO_MEMORY, NULL, NULL);
+        return 0;
+    }
+    p->charsSeen += length;
+    if (p->contentLength)
+        BUSY_SetPosition(p->window, (unsigned)p->charsSeen);
+    int i = 0;
+    while (i < length) {
+        int end = i;
+        if (p->state == ST_TEXT) {
+            while (end < length && data[end] != '<' && data[end] != '&')
+                end++;
+        }
+        if (end - i < 2) {
+            SGML_Handle(p, (unsigned char)data[i]);
+            i++;
+            continue;
+        }
+        if (p->targetClass->write) {
+            p->targetClass->write(p->target, data + i, end - i);
+        } else {
+            for (int k = i; k < end; k++)
+                SGML_EmitChar(p, (unsigned char)data[k]);
+        }
+        i = end;
     }
     if (p->targetClass->blockDone)
         p->targetClass->blockDone(p->target);

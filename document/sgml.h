@@ -94,6 +94,8 @@ struct SgmlParser {
     int currentAttribute;              /* -1 none */
     CharBuffer buffer;                 /* the token being read, step 128 */
     SgmlStackNode *stack;              /* open elements, innermost first */
+    SgmlStackNode *spareNodes;         /* popped nodes kept for the next elements */
+    int sourceAfterCR;                 /* the kept source's last input byte was a CR */
     int refStart;                      /* offset of the '&' of a reference in a value */
     int state;                         /* 0 to 20 */
     int savedState;                    /* value state to return to after a reference */

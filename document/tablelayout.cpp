@@ -278,6 +278,38 @@ void LAY_TableEnd(Document *d, LayoutState *s, LineWalk *w)
     }
 }
 
+/* The hidden window's context for cell layouts, held across a whole layout
+ * run by LAY_HoldCellContext (getting one per cell and pass costs more than
+ * laying a small cell out). */
+static HDC sCellDC;
+static HGDIOBJ sCellOldFont;
+static int sCellHolds;
+
+void LAY_HoldCellContext(void)
+{
+    sCellHolds++;
+}
+
+/* The held context, got on first use: a page without tables needs none. */
+static HDC CellContext(void)
+{
+    if (!sCellDC) {
+        sCellDC = GetDC(gApp.hiddenWindow);
+        /* Selected once: runs select their own fonts where they need one. */
+        sCellOldFont = SelectObject(sCellDC, GetStockObject(SYSTEM_FONT));
+    }
+    return sCellDC;
+}
+
+void LAY_ReleaseCellContext(void)
+{
+    if (sCellHolds > 0 && --sCellHolds == 0 && sCellDC) {
+        SelectObject(sCellDC, sCellOldFont);
+        ReleaseDC(gApp.hiddenWindow, sCellDC);
+        sCellDC = 0;
+    }
+}
+
 /* A cell inside its table being laid out: the fresh layout state of each
  * level lives on the stack, which the builder's nesting limit bounds. */
 void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, uint8_t stamp,
@@ -301,17 +333,15 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     s.lineTop = box->top + padding;
     s.pendingSpace = 100000;
     s.lastElement = -1;
-    HWND window = gApp.hiddenWindow;
-    s.dc = GetDC(window);
-    HGDIOBJ oldFont = SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    LAY_HoldCellContext();
+    s.dc = CellContext();
 
     LineLoop loop;
     memset(&loop, 0, sizeof loop);
     loop.stopElement = d->elements[cellEnd].next;
     LAY_RunLines(d, &s, d->elements[cellIndex].next, &loop);
 
-    SelectObject(s.dc, oldFont);
-    ReleaseDC(window, s.dc);
+    LAY_ReleaseCellContext();
 
     int right = -1, bottom = -1;
     int guard = d->elementCount;

@@ -66,4 +66,10 @@ int LAY_SumIntArray(const IntArray *array, int n);
 int LAY_CopyTables(Document *copy, Document *source);
 void LAY_FreeTables(Document *document);
 
+/* Keeps the hidden window's context that cell layouts measure in from
+ * one call to the next, until as many releases as holds: a layout run
+ * holds it once around all its tables.  LAY_LayoutCell holds it itself. */
+void LAY_HoldCellContext(void);
+void LAY_ReleaseCellContext(void);
+
 #endif

@@ -37,12 +37,34 @@ int TXT_Length(const char *text)
     return text ? (int)strlen(text) : 0;
 }
 
-int TXT_DrawRun(TextPool *pool, void *ignored, int offset, int length, HDC dc, int x, int y,
-                const RECT *clip, UINT options)
+int TXT_DrawRun(TextPool *pool, const FontRecord *font, int offset, int length, HDC dc, int x,
+                int y, const RECT *clip, UINT options)
 {
     int n = TXT_Available(pool, offset, length);
-    if (n > 0)
-        ExtTextOutA(dc, x, y, options, clip, pool->data + offset, (UINT)n, NULL);
+    if (n <= 0)
+        return 0;
+    const char *text = pool->data + offset;
+    if (!font || !font->advancesAgree) {
+        ExtTextOutA(dc, x, y, options, clip, text, (UINT)n, NULL);
+        return 0;
+    }
+    /* Each character goes where its advance width, the measure the layout
+     * used, puts it: GDI's own drawing may space glyphs by another hinting
+     * than its extents report. */
+    enum { CHUNK = 512 };
+    INT dx[CHUNK];
+    while (n > 0) {
+        int part = n < CHUNK ? n : CHUNK;
+        int width = 0;
+        for (int i = 0; i < part; i++) {
+            dx[i] = font->advance[(unsigned char)text[i]];
+            width += dx[i];
+        }
+        ExtTextOutA(dc, x, y, options, clip, text, (UINT)part, dx);
+        x += width;
+        text += part;
+        n -= part;
+    }
     return 0;
 }
 
@@ -80,21 +102,21 @@ int TXT_Append(TextPool *pool, const char *text, int length, int flag)
 int TXT_MeasureWithFont(TextPool *pool, FontRecord *font, LayoutState *state, int offset,
                         int length, SIZE *size)
 {
-    if (font && font->font)
+    /* A font measured by its advance widths needs no GDI call. */
+    if (font && font->font && !font->advancesAgree)
         SelectObject(state->dc, font->font);
     if (font && state->lineGap == -1)
         state->lineGap = font->metrics.tmExternalLeading;
     int n = TXT_Available(pool, offset, length);
-    LAY_MeasureText(state->dc, n > 0 ? pool->data + offset : "", n, size);
+    FONT_MeasureText(font, state->dc, n > 0 ? pool->data + offset : "", n, size);
     return 0;
 }
 
-int TXT_MeasureRun(TextPool *pool, void *ignored, LayoutState *state, int offset, int length)
+int TXT_MeasureRun(TextPool *pool, const FontRecord *font, LayoutState *state, int offset,
+                   int length)
 {
-    SIZE size = {0, 0};
     int n = TXT_Available(pool, offset, length);
-    LAY_MeasureText(state->dc, n > 0 ? pool->data + offset : "", n, &size);
-    return size.cx;
+    return FONT_WidthUpTo(font, state->dc, n > 0 ? pool->data + offset : "", n, 0x7FFFFFFF);
 }
 
 int TXT_IsSpace(TextPool *pool, int offset)

@@ -29,13 +29,14 @@ struct TextPool {
 /* The operation table, slots in order. */
 struct TextPoolOps {
     int (*length)(const char *text);
-    int (*drawRun)(TextPool *pool, void *ignored, int offset, int length, HDC dc,
+    int (*drawRun)(TextPool *pool, const FontRecord *font, int offset, int length, HDC dc,
                    int x, int y, const RECT *clip, UINT options);
     int (*copyOut)(TextPool *pool, char *destination, int offset, int n);
     int (*append)(TextPool *pool, const char *text, int length, int flag);
     int (*measureWithFont)(TextPool *pool, FontRecord *font, LayoutState *state,
                            int offset, int length, SIZE *size);
-    int (*measureRun)(TextPool *pool, void *ignored, LayoutState *state, int offset, int length);
+    int (*measureRun)(TextPool *pool, const FontRecord *font, LayoutState *state, int offset,
+                      int length);
     int (*isSpace)(TextPool *pool, int offset);
     int (*compareRun)(TextPool *pool, const char *text, int offset, int n);
 };
@@ -44,9 +45,11 @@ extern const TextPoolOps gTextPoolOps;
 
 /* Slot 0: the length of text up to its NUL. */
 int TXT_Length(const char *text);
-/* Slot 1: draws the characters with ExtTextOutA; 0. */
-int TXT_DrawRun(TextPool *pool, void *ignored, int offset, int length, HDC dc, int x, int y,
-                const RECT *clip, UINT options);
+/* Slot 1: draws the characters with ExtTextOutA in the font selected in
+ * dc, which is font's: each character at the place its advance width gives
+ * (where the font's advances agree with GDI; null font: GDI's spacing); 0. */
+int TXT_DrawRun(TextPool *pool, const FontRecord *font, int offset, int length, HDC dc, int x,
+                int y, const RECT *clip, UINT options);
 /* Slot 2: copies n characters from the offset; when a NUL comes earlier the
  * rest of the n bytes are zeroed.  No terminator is added.  0. */
 int TXT_CopyOut(TextPool *pool, char *destination, int offset, int n);
@@ -54,13 +57,16 @@ int TXT_CopyOut(TextPool *pool, char *destination, int offset, int n);
  * inside ends the copy, the rest stays zero.  Characters appended, 0 when
  * the pool cannot grow (nothing changes). */
 int TXT_Append(TextPool *pool, const char *text, int length, int flag);
-/* Slot 4: selects the font record's font into the layout's DC, takes the
+/* Slot 4: selects the font record's font into the layout's DC (not needed when
+ * its advance widths measure it), takes the
  * line gap from its external leading when the layout has none yet, and
- * measures the characters; 0. */
+ * measures the characters (FONT_MeasureText); 0. */
 int TXT_MeasureWithFont(TextPool *pool, FontRecord *font, LayoutState *state, int offset,
                         int length, SIZE *size);
-/* Slot 5: the width of the characters in the DC's current font. */
-int TXT_MeasureRun(TextPool *pool, void *ignored, LayoutState *state, int offset, int length);
+/* Slot 5: the width of the characters in font, which is selected in the
+ * layout's DC (null: the extent call in the DC's current font). */
+int TXT_MeasureRun(TextPool *pool, const FontRecord *font, LayoutState *state, int offset,
+                   int length);
 /* Slot 6: 1 when the character at the offset is a space (0x20 only). */
 int TXT_IsSpace(TextPool *pool, int offset);
 /* Slot 7: compares at most n characters of text with the pool's at the

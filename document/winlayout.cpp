@@ -20,6 +20,7 @@
 #include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
+#include "document/tablelayout.h"
 #include "lumeret_core_ids.h"
 #include "media/imagecache.h"
 #include "shell/view.h"
@@ -40,17 +41,59 @@ static void StartAtTop(Document *d, LayoutState *s, const RECT *page)
     s->rightAlign = 0;
 }
 
-/* The largest right and bottom edge over the chain. */
+/* The largest right and bottom edge over the chain from the element on,
+ * together with the given ones; 1 when a form field was met. */
+static int ExtentFrom(Document *d, int from, int *width, int *height)
+{
+    int controls = 0;
+    int guard = d->elementCount;
+    for (int i = from; i >= 0 && i < d->elementCount && guard-- > 0; i = d->elements[i].next) {
+        if (d->elements[i].rect.right > *width)
+            *width = d->elements[i].rect.right;
+        if (d->elements[i].rect.bottom > *height)
+            *height = d->elements[i].rect.bottom;
+        controls |= d->elements[i].control != 0;
+    }
+    return controls;
+}
+
 static void ComputeExtent(Document *d)
 {
     int width = 0, height = 0;
-    int guard = d->elementCount;
-    for (int i = 0; i >= 0 && i < d->elementCount && guard-- > 0; i = d->elements[i].next) {
-        if (d->elements[i].rect.right > width)
-            width = d->elements[i].rect.right;
-        if (d->elements[i].rect.bottom > height)
-            height = d->elements[i].rect.bottom;
+    ExtentFrom(d, 0, &width, &height);
+    d->extentWidth = width;
+    d->extentHeight = height;
+}
+
+/* The window layout's extent: the final lines' part is kept in the state
+ * and only lines that became final since are walked, then the rest of the
+ * chain (the open line and what has not been laid out), so that laying out
+ * after every block costs no walk over the whole document. */
+static void UpdateWindowExtent(Document *d, LayoutState *s)
+{
+    if (s->extentLines > d->restartLine + 1 || s->extentLines > d->lineCount) {
+        s->extentLines = 0;
+        s->extentRight = s->extentBottom = 0;
     }
+    for (; s->extentLines <= d->restartLine; s->extentLines++) {
+        const LineRecord *line = &d->lines[s->extentLines];
+        int guard = d->elementCount;
+        for (int i = line->firstElement; i >= 0 && i < d->elementCount && guard-- > 0;
+             i = d->elements[i].next) {
+            const DocElement *e = &d->elements[i];
+            if (e->rect.right > s->extentRight)
+                s->extentRight = e->rect.right;
+            if (e->rect.bottom > s->extentBottom)
+                s->extentBottom = e->rect.bottom;
+            s->controlsSeen |= e->control != 0;
+            if (i == line->lastElement)
+                break;
+        }
+    }
+    int width = s->extentRight, height = s->extentBottom;
+    int from = d->restartLine >= 0 ? d->elements[d->lines[d->restartLine].lastElement].next : 0;
+    if (ExtentFrom(d, from, &width, &height))
+        s->controlsSeen = 1;
     d->extentWidth = width;
     d->extentHeight = height;
 }
@@ -94,6 +137,8 @@ void LAY_ReformatWindow(WindowRecord *window)
         d->restartLine = -1;
         StartAtTop(d, s, &area);
         d->lineCount = 0;
+        s->extentLines = 0;
+        s->extentRight = s->extentBottom = 0;
     }
 
     HDC dc = GetDC(window->viewWindow);
@@ -115,7 +160,9 @@ void LAY_ReformatWindow(WindowRecord *window)
     }
     s->passStamp = gLayoutStamp++;
     LayoutState lineStart = *s;
+    LAY_HoldCellContext();
     int laid = RunWindowLines(d, s, next, &lineStart);
+    LAY_ReleaseCellContext();
     if (last >= 0 && last < d->elementCount)
         d->elements[last].kind = lastKind;
 
@@ -129,18 +176,24 @@ void LAY_ReformatWindow(WindowRecord *window)
     }
     s->stateRestartLine = d->restartLine;
 
-    GDOC_PlaceFormControls(window);
+    if (d->restartLine < 0) {
+        int width = 0, height = 0;
+        if (ExtentFrom(d, 0, &width, &height))
+            s->controlsSeen = 1;
+        d->extentWidth = d->extentHeight = 0;
+    } else {
+        UpdateWindowExtent(d, s);
+    }
     SelectObject(dc, oldFont);
     ReleaseDC(window->viewWindow, dc);
     s->dc = 0;
 
-    if (d->restartLine < 0)
-        d->extentWidth = d->extentHeight = 0;
-    else
-        ComputeExtent(d);
     LAY_NormalizeTextPos(d, &d->highlightStart);
     LAY_NormalizeTextPos(d, &d->highlightEnd);
-    GDOC_UpdateScrollBars(window);
+    /* Placing the controls walks the whole document: only for a document
+     * that has form fields, or when the scroll offsets moved. */
+    if (GDOC_SetScrollBars(window) || s->controlsSeen)
+        GDOC_PlaceFormControls(window);
 
     if (d->restartLine != old) {
         /* A new width moves every line: the view, which is not redrawn
@@ -180,7 +233,9 @@ void LAY_LayoutForPrint(Document *d, const RECT *page)
     loop.stopElement = d->lastElement;
     loop.indentLines = 1;
     loop.recordLines = 1;
+    LAY_HoldCellContext();
     LAY_RunLines(d, &s, 0, &loop);
+    LAY_ReleaseCellContext();
 
     d->restartLine = d->lineCount - 1 >= 0 ? d->lineCount - 1 : -1;
     SelectObject(s.dc, oldFont);

@@ -27,5 +27,12 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no DISPLAY set: running on Xvfb display $DISPLAY"
 fi
 program=${RUN:-lumeret}
+# A file named by its Unix path is handed over as the Windows path Wine
+# gives it; anything else (a URL) as it is.
+args=()
+for a in "$@"; do
+    if [ -e "$a" ]; then a=$(winepath -w "$(realpath "$a")" 2>/dev/null); fi
+    args+=("$a")
+done
 echo "starting $program.exe"
-wine "$build/$program.exe" "$@"
+wine "$build/$program.exe" "${args[@]}"

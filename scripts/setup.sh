@@ -21,6 +21,8 @@ PACKAGES=(
     sn python3-aiosmtpd
     pulseaudio
 )
+# The text-mode browsers that bench/compare.sh times the layout against.
+PACKAGES+=(links2 w3m lynx)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -94,7 +94,31 @@ int FRAME_Create(WindowRecord *w)
         GWC_ReportError(w, IDS_CANNOT_CREATE_WINDOW, ClassName(), 0);
         return 0;
     }
+    FRAME_KeepInWorkArea(frame);
     return 1;
+}
+
+void FRAME_KeepInWorkArea(HWND frame)
+{
+    RECT work, r;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(frame, &r))
+        return;
+    int width = r.right - r.left, height = r.bottom - r.top;
+    if (height > work.bottom - work.top)
+        height = work.bottom - work.top;
+    if (width > work.right - work.left)
+        width = work.right - work.left;
+    int left = r.left, top = r.top;
+    if (top + height > work.bottom)
+        top = work.bottom - height;
+    if (left + width > work.right)
+        left = work.right - width;
+    if (top < work.top)
+        top = work.top;
+    if (left < work.left)
+        left = work.left;
+    if (left != r.left || top != r.top || width != r.right - r.left || height != r.bottom - r.top)
+        SetWindowPos(frame, 0, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int FRAME_CreateDocumentWindow(WindowRecord *w)

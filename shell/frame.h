@@ -27,6 +27,9 @@ WindowRecord *FRAME_GetTopFrame(void);
 void FRAME_Restore(HWND frame);
 void FRAME_UnlinkRecord(WindowRecord *window);
 int Plan_close(WindowRecord *window);
+/* Moves and if need be shrinks the frame so that it lies inside the
+ * screen's work area (its status bar stays visible). */
+void FRAME_KeepInWorkArea(HWND frame);
 int FRAME_CloseRecord(WindowRecord *window);
 int FRAME_ExitApplication(void);
 

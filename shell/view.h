@@ -69,6 +69,9 @@ void GDOC_NewWindowTarget(char *out, const char *page, const char *href);
  * full height, whether or not the bars are shown. */
 void GDOC_GetScrollArea(WindowRecord *window, RECT *area);
 void GDOC_UpdateScrollBars(WindowRecord *window);
+/* GDOC_UpdateScrollBars without placing the form controls; 1 when a scroll
+ * offset had to be reduced (the controls then move), else 0. */
+int GDOC_SetScrollBars(WindowRecord *window);
 void GDOC_SetScrollRange(HWND window, int bar, int minimum, int maximum, int page, BOOL redraw);
 void GDOC_OnVScroll(HWND view, int code, int thumb);
 void GDOC_OnHScroll(HWND view, int code, int thumb);

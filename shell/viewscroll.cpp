@@ -61,12 +61,22 @@ void GDOC_UpdateScrollBars(WindowRecord *w)
 {
     if (!w || !w->viewWindow)
         return;
+    GDOC_SetScrollBars(w);
+    if (w->currentDoc)
+        GDOC_PlaceFormControls(w);
+}
+
+int GDOC_SetScrollBars(WindowRecord *w)
+{
+    if (!w || !w->viewWindow)
+        return 0;
     Document *d = w->currentDoc;
     if (!d) {
         GDOC_SetScrollRange(w->viewWindow, SB_VERT, 0, 0, 0, FALSE);
         GDOC_SetScrollRange(w->viewWindow, SB_HORZ, 0, 0, 0, FALSE);
-        return;
+        return 0;
     }
+    const int oldX = w->scrollX, oldY = w->scrollY;
     int height = d->layoutRect.bottom - d->layoutRect.top;
     int width = d->layoutRect.right - d->layoutRect.left;
     int extra = BottomSpace(d);
@@ -94,8 +104,7 @@ void GDOC_UpdateScrollBars(WindowRecord *w)
     if (w->scrollX > d->maxScrollX)
         w->scrollX = d->maxScrollX;
     SetScrollPos(w->viewWindow, SB_HORZ, w->scrollX, TRUE);
-
-    GDOC_PlaceFormControls(w);
+    return w->scrollX != oldX || w->scrollY != oldY;
 }
 
 /* A scroll bar click closes an open drop-down list of a form field first. */

@@ -53,11 +53,12 @@ static int OffsetUnder(WindowRecord *w, Document *d, int element, int dx)
     Measurer m;
     BeginMeasure(&m, w, d, e);
     const char *text = TXT_At(&d->text, e->textOffset);
+    const FontRecord *font = FONT_GetForRun(d, e);
     int low = 0, high = length;
     while (low < high) {
         int mid = (low + high + 1) / 2;
         SIZE size;
-        LAY_MeasureText(m.dc, text, mid, &size);
+        FONT_MeasureText(font, m.dc, text, mid, &size);
         if (size.cx <= dx)
             low = mid;
         else

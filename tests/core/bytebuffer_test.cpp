@@ -37,7 +37,7 @@ TEST(ByteBuffer, FormEncodingTable)
         EXPECT_EQ(formEncoded(c.input), c.expected) << c.input;
 }
 
-TEST(ByteBuffer, GrowsInSteps)
+TEST(ByteBuffer, GrowsByDoubling)
 {
     ByteBuffer *buffer = BUF_New();
     ASSERT_NE(buffer, nullptr);

@@ -240,6 +240,18 @@ TEST(PlainText, BecomesOnePreformattedDocument)
     TestWindowFree(window);
 }
 
+TEST(PlainText, EachPairOfCrAndLfIsOneLineEnd)
+{
+    // CR LF (a page's kept source, as View Source shows it) and LF CR are
+    // one line end each; a blank line between two pairs stays.
+    WindowRecord *window = BuildDocument("a\r\nb\n\rc\r\n\r\nd\n\ne", false);
+    EXPECT_EQ("BREAK\nTEXT s11 k3 F \"a\"\nBREAK\nTEXT s11 k3 F \"b\"\nBREAK\n"
+              "TEXT s11 k3 F \"c\"\nBREAK\nBREAK\nTEXT s11 k3 F \"d\"\nBREAK\nBREAK\n"
+              "TEXT s11 k3 F \"e\"\nEND\n",
+              DumpDocument(window->currentDoc));
+    TestWindowFree(window);
+}
+
 TEST(HtmlStream, DestroyingTheDocumentReleasesItsPictures)
 {
     WindowRecord *window = BuildDocument(

@@ -46,6 +46,9 @@ TEST(WindowLayout, LayingOutAsDataArrivesGivesTheSameAsOnePass)
         Document *d = LoadPage(w, kPage, block, true);
         EXPECT_EQ(expected, DumpRects(d)) << "blocks of " << block;
         EXPECT_EQ(expectedLines, DumpLines(d)) << "blocks of " << block;
+        // The extent kept from call to call is the one a single pass finds.
+        EXPECT_EQ(once->currentDoc->extentWidth, d->extentWidth) << "blocks of " << block;
+        EXPECT_EQ(once->currentDoc->extentHeight, d->extentHeight) << "blocks of " << block;
         FreeViewWindow(w);
     }
     FreeViewWindow(once);

@@ -200,6 +200,12 @@ TEST(Tokenizer, SourceKeepsEveryByteOnceWithCrLf)
     std::string source;
     Tokenize("&foo;<B>a\rb", &source);
     EXPECT_EQ("&foo;<B>a\r\nb", source);
+    // Input that has CR LF keeps it once, also when a block ends between
+    // the two; a LF alone stays alone.
+    for (int cut : {-1, 2, 3, 4}) {
+        Tokenize("a\r\nb\nc\r\r\nd", &source, cut);
+        EXPECT_EQ("a\r\nb\nc\r\n\r\nd", source) << "cut at " << cut;
+    }
 }
 
 TEST(Tokenizer, WriteCallsBlockDoneAfterEachBlock)
