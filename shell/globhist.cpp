@@ -153,11 +153,11 @@ static int GhPutNothing(void *object, const char *text)
     return 1;
 }
 
+/* The tokenizer hands text a span at a time. */
 static int GhWrite(void *object, const char *data, int length)
 {
-    (void)object;
-    (void)data;
-    (void)length;
+    for (int i = 0; i < length; i++)
+        GhPutChar(object, (unsigned char)data[i]);
     return 1;
 }
 

@@ -203,11 +203,11 @@ static int HotPutNothing(void *object, const char *text)
     return 1;
 }
 
+/* The tokenizer hands text a span at a time. */
 static int HotWrite(void *object, const char *data, int length)
 {
-    (void)object;
-    (void)data;
-    (void)length;
+    for (int i = 0; i < length; i++)
+        HotPutChar(object, (unsigned char)data[i]);
     return 1;
 }
 

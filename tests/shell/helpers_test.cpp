@@ -109,7 +109,7 @@ TEST_F(Helpers, ListsTheTableWithoutDdeViewersAndSetsTextAndButtons)
         {"Presentation", "You may not configure a viewer for this file type", false, true},
         {"HTML Documents", "Support for this file type is built in", true, false},
         {"Test Video", "player.exe %s", true, true},
-        {"GIF Images", "", true, true},
+        {"GIF Images", "Support for this file type is built in", true, false},   // the image viewer
     };
     for (auto &c : cases) {
         SelectLine(dialog, LineOf(dialog, c.line));
