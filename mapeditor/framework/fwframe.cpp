@@ -384,7 +384,8 @@ void CFrameWnd::RepositionBars(CRect& rc)
 {
     for (HWND h = ::GetTopWindow(m_hWnd); h != NULL; h = ::GetNextWindow(h, GW_HWNDNEXT)) {
         CWnd* p = CWnd::FromHandlePermanent(h);
-        if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CControlBar)) || !::IsWindowVisible(h))
+        // A bar's own visibility counts: its frame may not be shown yet.
+        if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CControlBar)) || !(::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
             continue;
         CControlBar* pBar = (CControlBar*)p;
         DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
