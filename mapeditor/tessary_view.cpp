@@ -608,6 +608,9 @@ void CTessaryView::OnLButtonDown(UINT nFlags, CPoint point)
     int found = AreaCount() > 0 ? FindAreaUnderMouse(point.x, point.y, shift, ctrl) : -1;
     if (found >= 0) {
         CMapArea* pArea = m_pAreas[found];
+        // Areas read from a file or pasted move inside the picture too.
+        if (pDoc != NULL && pDoc->m_pImage != NULL)
+            pArea->m_rcLimit.SetRect(0, 0, pDoc->m_pImage->width, pDoc->m_pImage->height);
         ShowPrompt(IDS_PROMPT_DRAG_AREA);
         if (pArea->TrackFromPoint(this, point.x, point.y))
             pDoc->SetModifiedFlag();
