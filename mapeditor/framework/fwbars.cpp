@@ -353,7 +353,37 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
+
+CSize CToolBar::CalcFloatingSize()
+{
+    DWORD size = (DWORD)SendMessage(TB_GETBUTTONSIZE);
+    CRect last(0, 0, 0, 0);
+    int n = GetCount();
+    if (n > 0)
+        GetItemRect(n - 1, &last);
+    return CSize(last.right + 4, HIWORD(size) + 4);
+}
+
+void CToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    POINT p = { point.x, point.y };
+    if (m_dwDockStyle == 0 || SendMessage(TB_HITTEST, 0, (LPARAM)&p) >= 0) {
+        Default();
+        return;
+    }
+    CFrameWnd* pFrame = GetDockingFrame();
+    if (pFrame == NULL)
+        return;
+    if (IsFloating()) {
+        pFrame->DockControlBar(this);
+    } else {
+        CRect rc;
+        GetWindowRect(&rc);
+        pFrame->FloatControlBar(this, CPoint(rc.left, rc.bottom + 8));
+    }
+}
 
 BOOL CToolBar::OnEraseBkgnd(CDC* pDC)
 {

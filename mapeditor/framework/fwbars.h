@@ -102,8 +102,12 @@ public:
 
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    virtual CSize CalcFloatingSize() override;
     // The control leaves its background to its class, which has none.
     BOOL OnEraseBkgnd(CDC* pDC);
+    // A double click beside the buttons floats a docked bar, or docks a
+    // floating one.
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
 
 protected:
     void InsertButton(int nIndex, UINT nID, UINT nStyle, int iImage);

@@ -559,6 +559,50 @@ TEST_F(MapWindow, AreaListOrderAndTheClipboard)
     EXPECT_FALSE(list.IsWindowVisible());
 }
 
+// The palette floats in a window of its own, still choosing the view's
+// tools, and docks again.
+TEST_F(MapWindow, PaletteFloatsAndDocks)
+{
+    OpenDrawingPicture();
+    CToolPalette& palette = m_pView->m_palette;
+    CFrameWnd* pChild = m_pView->GetParentFrame();
+    CRect viewBefore;
+    m_pView->GetWindowRect(&viewBefore);
+    CRect rc;
+    palette.GetItemRect(palette.GetCount() - 1, &rc);
+    Mouse onBar{ palette.m_hWnd };
+    AsUser([&] {
+        onBar.MoveTo(rc.right + 20, rc.CenterPoint().y);   // beside the last button
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    });
+    ASSERT_TRUE(palette.IsFloating());
+    EXPECT_NE(GetParent(palette.m_hWnd), pChild->m_hWnd);
+    EXPECT_TRUE(IsWindowVisible(GetParent(palette.m_hWnd)));
+    CRect viewFloating;
+    m_pView->GetWindowRect(&viewFloating);
+    EXPECT_LT(viewFloating.top, viewBefore.top) << "the view takes the palette's room";
+
+    PressPaletteButton(ID_TOOL_ELLIPSE);
+    EXPECT_TRUE(m_pView->m_palette.IsEllipseTool()) << "a floating palette's buttons reach the view";
+
+    SendMessageA(GetParent(palette.m_hWnd), WM_CLOSE, 0, 0);
+    Pump(50);
+    EXPECT_FALSE(palette.IsFloating());
+    EXPECT_EQ(GetParent(palette.m_hWnd), pChild->m_hWnd);
+    // Floating again, then closing the map: the small window goes too.
+    pChild->FloatControlBar(&palette, CPoint(600, 400));
+    HWND hMini = GetParent(palette.m_hWnd);
+    ASSERT_TRUE(IsWindow(hMini));
+    m_pDoc->SetModifiedFlag(FALSE);
+    m_pDoc->OnCloseDocument();
+    m_pDoc = NULL;
+    Pump(50);
+    EXPECT_FALSE(IsWindow(hMini));
+}
+
 // A right click on a polygon's vertex with the arrow opens its menu; the
 // user takes Delete Point with the keyboard.
 TEST_F(MapWindow, DeletesAPolygonPointFromItsMenu)
