@@ -145,14 +145,9 @@ BOOL CMapArea::CreateAt(CWnd* pView, int x, int y, int nKind, int nZoom, int nSc
     }
     if (nKind == areaPolygon)
         return PlotPolygon(pView, x, y);
+    // A zero-sized box: the hit is the handle that the drag pulls.
     RecalcHandles();
-    LoadSnapValues();
-    x = SnapX(x, nScrollX);
-    y = SnapY(y, nScrollY);
-    int hit = HitTestPoint(x, y);
-    if (hit < 0)
-        return FALSE;
-    return TrackMoveResize(hit, pView, x, y);
+    return TrackFromPoint(pView, x, y);
 }
 
 BOOL CMapArea::TrackFromPoint(CWnd* pView, int x, int y)

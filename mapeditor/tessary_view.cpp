@@ -407,28 +407,28 @@ void CTessaryView::OnSize(UINT nType, int cx, int cy)
 
 // Zoom.
 
-void CTessaryView::OnZoomIn()
+void CTessaryView::ApplyZoom(BOOL bErase)
 {
-    m_palette.ZoomIn();
     Refit();
     LayoutFrame();
     for (int i = 0; i < AreaCount(); i++)
         m_pAreas[i]->SetZoom(m_palette.GetZoom());
     if (gpMapStatusBar != NULL)
         gpMapStatusBar->SetZoom(m_palette.GetZoom());
-    Invalidate(FALSE);
+    Invalidate(bErase);
+}
+
+void CTessaryView::OnZoomIn()
+{
+    m_palette.ZoomIn();
+    ApplyZoom(FALSE);
 }
 
 void CTessaryView::OnZoomOut()
 {
+    // The smaller picture leaves room to erase.
     m_palette.ZoomOut();
-    Refit();
-    LayoutFrame();
-    for (int i = 0; i < AreaCount(); i++)
-        m_pAreas[i]->SetZoom(m_palette.GetZoom());
-    if (gpMapStatusBar != NULL)
-        gpMapStatusBar->SetZoom(m_palette.GetZoom());
-    Invalidate(TRUE);
+    ApplyZoom(TRUE);
 }
 
 void CTessaryView::OnUpdateZoomIn(CCmdUI* pCmdUI)

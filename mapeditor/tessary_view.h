@@ -138,6 +138,9 @@ protected:
     BOOL RealizeDocPalette(CDC* pDC);
     void LayoutFrame();
     BOOL CanDraw() const;
+    void ApplyZoom(BOOL bErase);
+    // The selected area one place later (1) or earlier (-1) in the list.
+    void MoveSelection(int nStep);
 };
 
 #endif

@@ -83,34 +83,30 @@ void CTessaryView::OnEditAreaInfo()
         m_nSelected = -1;
 }
 
-void CTessaryView::OnMoveDown()
+void CTessaryView::MoveSelection(int nStep)
 {
-    if (m_nSelected < 0 || m_nSelected >= AreaCount() - 1)
+    const int from = m_nSelected, to = m_nSelected + nStep;
+    if (from < 0 || from >= AreaCount() || to < 0 || to >= AreaCount())
         return;
-    InvalidateArea(m_nSelected);
-    int from = m_nSelected++;
-    m_areaList.UpdateButtons(m_nSelected);
-    InvalidateArea(m_nSelected);
+    InvalidateArea(from);
+    m_nSelected = to;
+    m_areaList.UpdateButtons(to);
+    InvalidateArea(to);
     CMapArea* p = m_pAreas[from];
-    m_pAreas[from] = m_pAreas[m_nSelected];
-    m_pAreas[m_nSelected] = p;
+    m_pAreas[from] = m_pAreas[to];
+    m_pAreas[to] = p;
     m_areaList.FillList();
     GetDocument()->SetModifiedFlag();
 }
 
+void CTessaryView::OnMoveDown()
+{
+    MoveSelection(1);
+}
+
 void CTessaryView::OnMoveUp()
 {
-    if (m_nSelected <= 0 || m_nSelected >= AreaCount())
-        return;
-    InvalidateArea(m_nSelected);
-    int from = m_nSelected--;
-    m_areaList.UpdateButtons(m_nSelected);
-    InvalidateArea(m_nSelected);
-    CMapArea* p = m_pAreas[from];
-    m_pAreas[from] = m_pAreas[m_nSelected];
-    m_pAreas[m_nSelected] = p;
-    m_areaList.FillList();
-    GetDocument()->SetModifiedFlag();
+    MoveSelection(-1);
 }
 
 void CTessaryView::OnMapInfo()

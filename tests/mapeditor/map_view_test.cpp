@@ -489,6 +489,16 @@ TEST_F(MapWindow, SelectsMovesAndResizesWithTheArrow)
     EXPECT_EQ(m_pView->m_nSelected, 0);
     AsUser([&] { Key(VK_LEFT); });
     EXPECT_EQ(m_pView->m_nSelected, 1);
+
+    // Resting on the circle names it in the status bar.
+    AsUser([&] {
+        m.MoveTo(148, 52);
+        m.MoveTo(150, 50);
+        Sleep(400);
+    });
+    EXPECT_EQ(m_pView->m_nFlyby, 1);
+    EXPECT_STREQ(gpMapStatusBar->GetPaneText(0), "2: Circle URL=b.htm");
+    EXPECT_STREQ(gpMapStatusBar->GetPaneText(gpMapStatusBar->FindPaneByKey(CMapStatusBar::keyCursor)), " 150,  50");
 }
 
 // The area list shows the areas in order; its Down button moves the
@@ -550,6 +560,17 @@ TEST_F(MapWindow, AreaListOrderAndTheClipboard)
     CloseClipboard();
     Command(ID_EDIT_PASTE);
     EXPECT_EQ(m_pDoc->m_nAreaCount, 5);
+
+    // Minimising the map window hides its list.
+    CFrameWnd* pChild = m_pView->GetParentFrame();
+    pChild->ShowWindow(SW_MINIMIZE);
+    Pump(50);
+    EXPECT_FALSE(list.IsWindowVisible());
+    pChild->ShowWindow(SW_RESTORE);
+    s_pFrame->MDIActivate(pChild);
+    Pump(50);
+    Command(ID_AREA_LIST);
+    ASSERT_TRUE(list.IsWindowVisible());
 
     Command(ID_DELETE_AREA);
     EXPECT_EQ(m_pDoc->m_nAreaCount, 4);
@@ -658,6 +679,35 @@ TEST_F(MapWindow, PolygonStopsAtItsVertexLimit)
     EXPECT_EQ(answers.Texts()[0], "A polygon can have no more than 63 points. The polygon has been closed at its 63rd point.");
 }
 
+// At the largest zoom a drag to the farthest positions a mouse message can
+// carry stops at the picture's edges; a move that far is refused.
+TEST_F(MapWindow, TrackingStopsAtThePictureAtTheLargestZoom)
+{
+    OpenDrawingPicture("rect a.htm 10,10 20,20\r\n");
+    for (int i = 0; i < 7; i++)
+        Command(ID_ZOOM_IN);
+    ASSERT_EQ(m_pView->m_palette.GetZoom(), 8);
+    m_pView->ScrollToPosition(CPoint(0, 0));
+    CMapArea* a = Area(0);
+    a->m_rcLimit.SetRect(0, 0, 200, 150);
+    HWND h = m_pView->m_hWnd;
+    auto drag = [&](int hit, int x0, int y0, int x1, int y1) {
+        PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+        return a->TrackMoveResize(hit, m_pView, x0, y0);
+    };
+    EXPECT_TRUE(drag(2, 160, 160, 32767, 32767));
+    EXPECT_EQ(RectOf(a), "10,10,200,150");
+    EXPECT_TRUE(drag(0, 80, 80, -32768, -32768));
+    EXPECT_EQ(RectOf(a), "0,0,200,150");
+    EXPECT_TRUE(drag(2, 1600, 1200, 800, 800));
+    EXPECT_EQ(RectOf(a), "0,0,100,100");
+    EXPECT_FALSE(drag(hitBody, 400, 400, 32767, 400)) << "a move past the edge is refused";
+    EXPECT_EQ(RectOf(a), "0,0,100,100");
+    for (int i = 0; i < 7; i++)
+        Command(ID_ZOOM_OUT);
+}
+
 // Snapping and the tracked edges, at the picture's edges and the largest zoom.
 TEST(AreaTracking, SnapAndEdgeArithmetic)
 {
@@ -732,6 +782,44 @@ TEST(MapStatusBar, FieldsAndIndicatorTips)
     }
     EXPECT_EQ(bar.FindPaneByKey(CMapStatusBar::keyIndicator), 1);
     EXPECT_EQ(bar.FindPaneByKey(CMapStatusBar::keyZoom), 8);
+}
+
+// The status bar's tips: the indicator's names the area, the others come
+// from their strings; panes without a tip give none.
+TEST_F(MapWindow, StatusBarTips)
+{
+    OpenDrawingPicture("rect a.htm 20,20 60,50\r\n");
+    CMapStatusBar& bar = *gpMapStatusBar;
+    bar.SetIndicator(4);
+    bar.m_nMissingUrlArea = 2;
+    CRect pane;
+    bar.GetItemRect(bar.FindPaneByKey(CMapStatusBar::keyIndicator), &pane);
+    Mouse m{ bar.m_hWnd };
+    AsUser([&] { m.MoveTo(pane.CenterPoint().x, pane.CenterPoint().y); });
+    ASSERT_NE(bar.GetToolTip(), (HWND)NULL);
+    auto tip = [&](UINT id) {
+        NMTTDISPINFOA info = {};
+        info.hdr.hwndFrom = bar.GetToolTip();
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_GETDISPINFOA;
+        bar.SendMessage(WM_NOTIFY, 0, (LPARAM)&info);
+        return std::string(info.lpszText != NULL ? info.lpszText : "");
+    };
+    EXPECT_EQ(tip(IDS_PANE_INDICATOR), "Area 2 missing URL");
+    EXPECT_EQ(tip(IDS_TIP_CURSOR), "Cursor Position");
+    EXPECT_EQ(tip(IDS_TIP_ZOOM), "Zoom Level");
+    CRect cursorPane, iconPane;
+    bar.GetItemRect(3, &cursorPane);
+    bar.GetItemRect(2, &iconPane);
+    TOOLINFOA ti = {};
+    POINT at;
+    EXPECT_EQ(bar.OnToolHitTest(cursorPane.CenterPoint(), &ti, &at), (INT_PTR)IDS_TIP_CURSOR);
+    POINT centre = cursorPane.CenterPoint();
+    bar.ClientToScreen(&centre);
+    EXPECT_EQ(at.x, centre.x) << "the tip stands over the pane's centre";
+    EXPECT_EQ(bar.OnToolHitTest(iconPane.CenterPoint(), &ti, &at), -1);
+    bar.SetIndicator(0);
+    EXPECT_EQ(tip(IDS_PANE_INDICATOR), "");
 }
 
 // Which context menu a right click opens, by tool and place.
