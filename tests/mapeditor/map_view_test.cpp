@@ -106,6 +106,16 @@ struct Mouse {
     }
 };
 
+void SendKey(WORD vk, DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+    Sleep(30);
+}
+
 void Key(WORD vk)
 {
     INPUT in[2] = {};
@@ -580,6 +590,62 @@ TEST_F(MapWindow, AreaListOrderAndTheClipboard)
     EXPECT_FALSE(list.IsWindowVisible());
 }
 
+// Overlapping areas: a click takes the earlier, Shift the later (and the
+// indicator shows the search from the top); with a drawing tool a click
+// inside an area draws anew and Ctrl moves it; the grid is drawn and snaps.
+TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
+{
+    OpenDrawingPicture("rect a.htm 20,20 80,80\r\nrect b.htm 50,50 110,110\r\n");
+    Mouse m = ViewMouse();
+    m_pView->m_palette.SelectArrowTool();
+    AsUser([&] { m.Click(65, 65); });
+    EXPECT_EQ(m_pView->m_nSelected, 0);
+    AsUser([&] {
+        SendKey(VK_SHIFT, 0);
+        m.Click(65, 65);
+        SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
+    });
+    EXPECT_EQ(m_pView->m_nSelected, 1);
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 5);
+    AsUser([&] { m.Click(65, 65); });
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 0);
+
+    m_pView->m_palette.SelectRectTool();
+    AsUser([&] { m.Drag(30, 30, 45, 45); });
+    ASSERT_EQ(m_pDoc->m_nAreaCount, 3) << "a plain drag inside an area draws a new one";
+    EXPECT_EQ(RectOf(Area(2)), "30,30,45,45");
+    // Wine takes Ctrl's state from the X server at the next mouse event,
+    // which an injected key does not reach: this drag is posted.
+    HWND h = m_pView->m_hWnd;
+    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(100, 100));
+    PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(110, 105));
+    PostMessageA(h, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(110, 105));
+    Pump(200);
+    EXPECT_EQ(m_pDoc->m_nAreaCount, 3);
+    EXPECT_EQ(RectOf(Area(1)), "60,55,120,115") << "Ctrl moves the area under the mouse";
+
+    // The grid: dotted grey lines every 15 pixels; new corners snap to it.
+    CSnapGrid& grid = GetTessaryApp()->m_prefs.snapGrid;
+    const CSnapGrid saved = grid;
+    grid.m_nSizeX = grid.m_nSizeY = 15;
+    grid.m_nOffsetX = grid.m_nOffsetY = 0;
+    grid.m_nVisibility = CSnapGrid::lines;
+    grid.m_bEnabled = FALSE;
+    Command(ID_TOGGLE_GRID);
+    EXPECT_TRUE(grid.m_bEnabled);
+    m_pView->UpdateWindow();
+    Pump(50);
+    Pixels p = Grab(m_pView->m_hWnd);
+    EXPECT_GT(CountOnColumn(p, 135, 0, 149, 0x808080), 30);
+    EXPECT_EQ(CountOnColumn(p, 137, 121, 134, 0x808080), 0);
+    AsUser([&] { m.Drag(142, 127, 188, 143); });
+    ASSERT_EQ(m_pDoc->m_nAreaCount, 4);
+    EXPECT_EQ(RectOf(Area(3)), "135,120,180,135");
+    Command(ID_TOGGLE_GRID);
+    EXPECT_FALSE(grid.m_bEnabled);
+    grid = saved;
+}
+
 // The palette floats in a window of its own, still choosing the view's
 // tools, and docks again.
 TEST_F(MapWindow, PaletteFloatsAndDocks)
@@ -677,6 +743,14 @@ TEST_F(MapWindow, PolygonStopsAtItsVertexLimit)
     EXPECT_EQ(Area(0)->GetPointCount(), AREA_MAX_VERTICES);
     ASSERT_EQ(answers.Texts().size(), 1u);
     EXPECT_EQ(answers.Texts()[0], "A polygon can have no more than 63 points. The polygon has been closed at its 63rd point.");
+
+    // Escape after two points leaves no polygon: two points make no area.
+    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 100));
+    PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 100));
+    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 100));
+    PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(200);
+    EXPECT_EQ(m_pDoc->m_nAreaCount, 1);
 }
 
 // At the largest zoom a drag to the farthest positions a mouse message can
