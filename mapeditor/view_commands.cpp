@@ -415,8 +415,12 @@ void CTessaryView::OnTestMap()
         if (note.DoModal() != IDOK)
             return;
     }
-    for (int i = 0; i < AreaCount(); i++)
+    // The test window shows the picture unzoomed and unscrolled: so are the
+    // areas while it runs.
+    for (int i = 0; i < AreaCount(); i++) {
         m_pAreas[i]->SetScrollOffset(0, 0);
+        m_pAreas[i]->SetZoom(1);
+    }
     CTestMapDlg dlg(this);
     dlg.m_pImage = pDoc->m_pImage;
     dlg.m_pPalette = &pDoc->m_palette;
@@ -424,5 +428,7 @@ void CTessaryView::OnTestMap()
     dlg.m_nAreaCount = AreaCount();
     dlg.m_strDefaultURL = pDoc->m_mapInfo.defaultURL;
     dlg.DoModal();
+    for (int i = 0; i < AreaCount(); i++)
+        m_pAreas[i]->SetZoom(m_palette.GetZoom());
     SetAllScrollOffsets();
 }

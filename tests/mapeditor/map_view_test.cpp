@@ -372,7 +372,9 @@ TEST_F(MapWindow, PaintsThePictureAtEveryZoom)
     ASSERT_EQ((int)rgb.size(), w * h * 3);
     ASSERT_NE(gpMapStatusBar, (CMapStatusBar*)NULL);
     for (int zoom = 1; zoom <= 3; zoom++) {
-        if (zoom > 1)
+        if (zoom == 2)
+            PressPaletteButton(ID_ZOOM_IN);
+        else if (zoom > 2)
             Command(ID_ZOOM_IN);
         m_pView->UpdateWindow();
         Pump(50);
@@ -778,6 +780,13 @@ TEST_F(MapWindow, TrackingStopsAtThePictureAtTheLargestZoom)
     EXPECT_EQ(RectOf(a), "0,0,100,100");
     EXPECT_FALSE(drag(hitBody, 400, 400, 32767, 400)) << "a move past the edge is refused";
     EXPECT_EQ(RectOf(a), "0,0,100,100");
+
+    // A map test gives the areas back as they were shown.
+    GetTessaryApp()->m_prefs.neverShowWarning = 1;
+    Command(ID_TEST_MAP);
+    GetTessaryApp()->m_prefs.neverShowWarning = 0;
+    EXPECT_EQ(a->m_nZoom, 8);
+    EXPECT_EQ(a->m_rcView, CRect(0, 0, 800, 800));
     for (int i = 0; i < 7; i++)
         Command(ID_ZOOM_OUT);
 }
