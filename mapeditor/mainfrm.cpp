@@ -342,12 +342,17 @@ void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd)
         pView->SendMessage(WM_PALETTECHANGED, (WPARAM)(pFocusWnd != NULL ? pFocusWnd->m_hWnd : NULL));
 }
 
-void CMainFrame::WinHelp(DWORD dwData, UINT nCmd)
+BOOL CMainFrame::IsContentsRequest(DWORD dwData, UINT nCmd, UINT nFrameHelpId)
 {
     // The frame, the map windows and the framework's own commands have no
-    // topics of their own: they open the contents.
-    if (nCmd == HELP_CONTEXT &&
-        (dwData == m_nIDHelp + 0x20000 || dwData == 0x20000 + IDR_MAPTYPE || (dwData >= 0x1E000 && dwData <= 0x1EFFF))) {
+    // topics of their own.
+    return nCmd == HELP_CONTEXT && (dwData == nFrameHelpId + 0x20000 || dwData == 0x20000 + IDR_MAPTYPE ||
+                                    (dwData >= 0x1E000 && dwData <= 0x1EFFF));
+}
+
+void CMainFrame::WinHelp(DWORD dwData, UINT nCmd)
+{
+    if (IsContentsRequest(dwData, nCmd, m_nIDHelp)) {
         nCmd = HELP_CONTENTS;
         dwData = 0;
     }

@@ -65,6 +65,9 @@ public:
 
     virtual ~CMainFrame();
     virtual void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT) override;
+    // TRUE when the request opens the help's contents instead: the frame's
+    // own topic, the map windows' and the framework commands'.
+    static BOOL IsContentsRequest(DWORD dwData, UINT nCmd, UINT nFrameHelpId);
     int OnCreate(LPCREATESTRUCT lpcs);
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(CWnd* pFocusWnd);

@@ -864,6 +864,23 @@ TEST(MapStatusBar, FieldsAndIndicatorTips)
         EXPECT_STREQ(bar.IndicatorTip(), t.tip) << t.state;
     }
     EXPECT_EQ(bar.FindPaneByKey(CMapStatusBar::keyIndicator), 1);
+
+    // Help requests that open the contents.
+    const struct {
+        DWORD data;
+        UINT cmd;
+        BOOL contents;
+    } help[] = {
+        { 0x20080, HELP_CONTEXT, TRUE },   // the main frame (128)
+        { 0x20081, HELP_CONTEXT, TRUE },   // a map window (129)
+        { 0x1E000, HELP_CONTEXT, TRUE },   // the framework's commands
+        { 0x1EFFF, HELP_CONTEXT, TRUE },
+        { 0x1F000, HELP_CONTEXT, FALSE },
+        { 0x200E6, HELP_CONTEXT, FALSE },  // a dialog's own topic
+        { 0x20080, HELP_CONTENTS, FALSE },
+    };
+    for (const auto& c : help)
+        EXPECT_EQ(CMainFrame::IsContentsRequest(c.data, c.cmd, IDR_MAINFRAME), c.contents) << std::hex << c.data;
     EXPECT_EQ(bar.FindPaneByKey(CMapStatusBar::keyZoom), 8);
 }
 
