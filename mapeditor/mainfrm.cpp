@@ -17,7 +17,7 @@ namespace {
 
 // The panes: indicator string, key, tool-tip string, width (-1: from the
 // string) and style (-1: the bar's default).
-struct PaneSpec {
+struct PaneLayout {
     UINT nIndicator;
     int nKey;
     UINT nTip;
@@ -25,7 +25,7 @@ struct PaneSpec {
     int nStyle;
 };
 
-const PaneSpec kPanes[] = {
+const PaneLayout kPanes[] = {
     { ID_SEPARATOR, 0, 0, -1, -1 },
     { IDS_PANE_BLANK, CMapStatusBar::keyIndicator, IDS_PANE_INDICATOR, 30, SBPS_NOBORDERS },
     { IDS_PANE_BLANK, 1, 0, 15, SBPS_NOBORDERS },

@@ -18,9 +18,9 @@ import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("bars", os.path.join(HERE, "make-bar-bitmaps.py"))
-bars = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bars)
+_where = importlib.util.spec_from_file_location("bars", os.path.join(HERE, "make-bar-bitmaps.py"))
+bars = importlib.util.module_from_spec(_where)
+_where.loader.exec_module(bars)
 Canvas = bars.Canvas
 
 FACE = (192, 192, 192)
