@@ -358,6 +358,8 @@ END_MESSAGE_MAP()
 
 CSize CToolBar::CalcFloatingSize()
 {
+    if (m_bVertical)
+        SetVertical(FALSE);
     DWORD size = (DWORD)SendMessage(TB_GETBUTTONSIZE);
     CRect last(0, 0, 0, 0);
     int n = GetCount();
@@ -495,8 +497,34 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
 }
 
+void CToolBar::SetVertical(BOOL bVertical)
+{
+    // Docked on a left or right edge the buttons stand in one column:
+    // every button ends a row.
+    int n = GetCount();
+    for (int i = 0; i < n; i++) {
+        TBBUTTON b = {};
+        if (!SendMessage(TB_GETBUTTON, i, (LPARAM)&b))
+            continue;
+        BYTE state = bVertical ? (BYTE)(b.fsState | TBSTATE_WRAP) : (BYTE)(b.fsState & ~TBSTATE_WRAP);
+        if (state == b.fsState)
+            continue;
+        if (b.fsStyle & TBSTYLE_SEP) {
+            // Separators have no command to address: put them back whole.
+            b.fsState = state;
+            SendMessage(TB_DELETEBUTTON, i);
+            SendMessage(TB_INSERTBUTTON, i, (LPARAM)&b);
+        } else {
+            SendMessage(TB_SETSTATE, b.idCommand, MAKELONG(state, 0));
+        }
+    }
+    m_bVertical = bVertical;
+}
+
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
+    if (m_bVertical == bHorz)
+        SetVertical(!bHorz);
     DWORD size = (DWORD)SendMessage(TB_GETBUTTONSIZE);
     if (bHorz)
         return CSize(32767, HIWORD(size) + 4);

@@ -111,6 +111,8 @@ public:
 
 protected:
     void InsertButton(int nIndex, UINT nID, UINT nStyle, int iImage);
+    void SetVertical(BOOL bVertical);
+    BOOL m_bVertical = FALSE;
 };
 
 #endif

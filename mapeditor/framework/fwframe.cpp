@@ -50,7 +50,42 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
     ON_WM_CLOSE()
     WM_FW_NCLBUTTONDBLCLK_ENTRY
+    ON_MESSAGE(WM_EXITSIZEMOVE, OnExitSizeMove)
 END_MESSAGE_MAP()
+
+UINT CMiniDockFrameWnd::DockSideFor(const CRect& rcWindow, const CRect& rcClient)
+{
+    const int kNear = 16;
+    CRect both;
+    if (!both.IntersectRect(&rcWindow, &rcClient))
+        return 0;
+    if (abs(rcWindow.top - rcClient.top) <= kNear)
+        return AFX_IDW_DOCKBAR_TOP;
+    if (abs(rcWindow.bottom - rcClient.bottom) <= kNear)
+        return AFX_IDW_DOCKBAR_BOTTOM;
+    if (abs(rcWindow.left - rcClient.left) <= kNear)
+        return AFX_IDW_DOCKBAR_LEFT;
+    if (abs(rcWindow.right - rcClient.right) <= kNear)
+        return AFX_IDW_DOCKBAR_RIGHT;
+    return 0;
+}
+
+LRESULT CMiniDockFrameWnd::OnExitSizeMove(WPARAM, LPARAM)
+{
+    if (m_pDockSite == NULL || m_pBar == NULL)
+        return 0;
+    CRect rcWindow, rcClient;
+    GetWindowRect(&rcWindow);
+    m_pDockSite->GetClientRect(&rcClient);
+    m_pDockSite->ClientToScreen(&rcClient);
+    UINT side = DockSideFor(rcWindow, rcClient);
+    if (side != 0 && (m_pBar->m_dwDockStyle & (side == AFX_IDW_DOCKBAR_TOP      ? CBRS_ALIGN_TOP
+                                               : side == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_ALIGN_BOTTOM
+                                               : side == AFX_IDW_DOCKBAR_LEFT   ? CBRS_ALIGN_LEFT
+                                                                                : CBRS_ALIGN_RIGHT)))
+        m_pDockSite->DockControlBar(m_pBar, side);   // this window goes
+    return 0;
+}
 
 BOOL CMiniDockFrameWnd::Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint point)
 {

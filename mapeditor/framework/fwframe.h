@@ -159,6 +159,11 @@ public:
     virtual void PostNcDestroy() override { delete this; }
     void OnClose();
     void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    // Moved onto an edge of its frame's client area, the bar docks there.
+    LRESULT OnExitSizeMove(WPARAM, LPARAM);
+    // The side of the frame the window's rectangle lies on (within a few
+    // pixels of an inner edge), AFX_IDW_DOCKBAR_... or 0.
+    static UINT DockSideFor(const CRect& rcWindow, const CRect& rcClient);
     void RecalcSize();
 
     CFrameWnd* m_pDockSite = NULL;

@@ -677,13 +677,37 @@ TEST_F(MapWindow, PaletteFloatsAndDocks)
     PressPaletteButton(ID_TOOL_ELLIPSE);
     EXPECT_TRUE(m_pView->m_palette.IsEllipseTool()) << "a floating palette's buttons reach the view";
 
+    // Moved onto the window's left edge, it docks there, one button a row.
+    HWND hMini = GetParent(palette.m_hWnd);
+    CRect client;
+    pChild->GetClientRect(&client);
+    pChild->ClientToScreen(&client);
+    SetWindowPos(hMini, NULL, client.left + 2, client.top + 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageA(hMini, WM_EXITSIZEMOVE, 0, 0);
+    Pump(50);
+    EXPECT_FALSE(palette.IsFloating());
+    EXPECT_FALSE(IsWindow(hMini));
+    CRect bar, view;
+    palette.GetWindowRect(&bar);
+    m_pView->GetWindowRect(&view);
+    EXPECT_GT(bar.Height(), bar.Width());
+    EXPECT_EQ(view.left, bar.right) << "the view lies beside the palette";
+    CRect first, second;
+    palette.GetItemRect(0, &first);
+    palette.GetItemRect(1, &second);
+    EXPECT_GT(second.top, first.top);
+    PressPaletteButton(ID_TOOL_CIRCLE);
+    EXPECT_TRUE(m_pView->m_palette.IsCircleTool());
+
+    // Floating once more and closed: docked again where it was.
+    pChild->FloatControlBar(&palette, CPoint(600, 300));
     SendMessageA(GetParent(palette.m_hWnd), WM_CLOSE, 0, 0);
     Pump(50);
     EXPECT_FALSE(palette.IsFloating());
     EXPECT_EQ(GetParent(palette.m_hWnd), pChild->m_hWnd);
     // Floating again, then closing the map: the small window goes too.
     pChild->FloatControlBar(&palette, CPoint(600, 400));
-    HWND hMini = GetParent(palette.m_hWnd);
+    hMini = GetParent(palette.m_hWnd);
     ASSERT_TRUE(IsWindow(hMini));
     m_pDoc->SetModifiedFlag(FALSE);
     m_pDoc->OnCloseDocument();
