@@ -73,6 +73,30 @@ public:
     BOOL PasteFromClipboardRecord(const AreaClipRecord* pRecord, int x, int y);
     static BOOL IsValidClipboardRecord(const AreaClipRecord* pRecord);
 
+    // Gestures of the mouse, each a loop of its own that captures the mouse
+    // and rubber-bands on the view's DC (map_tracker.cpp).  Positions are
+    // view coordinates; the snap values are copied from the grid at start.
+    BOOL CreateAt(CWnd* pView, int x, int y, int nKind, int nZoom, int nScrollX, int nScrollY, int nLimitLeft,
+                  int nLimitTop, int nLimitRight, int nLimitBottom);
+    BOOL TrackFromPoint(CWnd* pView, int x, int y);
+    BOOL TrackMoveResize(int nHit, CWnd* pView, int x, int y);
+    BOOL PlotPolygon(CWnd* pView, int x, int y);
+    // 0 clicked (or released with bEndOnButtonUp), 1 cancelled, 2 double
+    // click, -1 capture unavailable or lost; pPoint gets the last position.
+    int TrackPolygonSegment(CWnd* pView, POINT* pPoint, int nAnchorX, int nAnchorY, int nEndX, int nEndY,
+                            BOOL bEndOnButtonUp);
+    BOOL TrackPolygonMove(CWnd* pView, int x, int y);
+    void DrawTracking(const CRect& rect, CDC* pDC);
+    static void DrawSegment(CDC* pDC, int x1, int y1, int x2, int y2);
+    // A view position snapped to the grid (the scroll offset included).
+    static int SnapX(int x, int nScrollX);
+    static int SnapY(int y, int nScrollY);
+    // The edges of a move or resize from its start rectangle by d (view
+    // pixels), each kept on a multiple of the zoom; circles stay round.
+    static CRect TrackedRect(const CRect& start, int nHit, int dx, int dy, int nZoom, int nKind);
+    // TRUE (and the polygon closed) when the last plot stopped at the limit.
+    BOOL m_bPlotFull = FALSE;
+
     // Rebuilds the outline pens and the fill brush from the preferences.
     static void CreateSharedPens();
     // Copies the snap grid's steps and offsets (1, 1, 0, 0 when it is off).

@@ -93,4 +93,63 @@
 #define IDB_POINT               215
 #define IDC_VERTEX              203
 
+/* Main frame, status bar, map view, tool palette and area list. */
+#define IDB_TOOLBAR             128
+#define IDC_TOOL_CIRCLE         200
+#define IDC_TOOL_RECT           201
+#define IDC_TOOL_POLYGON        202
+#define IDC_TOOL_ELLIPSE        204
+#define IDC_TOOL_POINT          205
+#define IDB_PALETTE             210
+#define IDB_WARNING             213
+#define IDB_STATUS_ICONS        214
+#define IDM_AREA_MENU           220
+#define IDM_POLY_POINT_MENU     221
+#define IDM_POLY_EDGE_MENU      222
+#define IDM_ARROW_EDGE_MENU     223
+#define IDM_ARROW_POINT_MENU    224
+#define IDM_MAP_MENU            225
+#define IDD_AREA_LIST           237
+#define ID_PREFERENCES          242
+#define IDC_AREA_LIST           1001
+#define IDC_AREA_LIST_URL       1008
+#define ID_TOOL_RECT            5000
+#define ID_TOOL_CIRCLE          5001
+#define ID_TOOL_POLYGON         5002
+#define ID_TOOL_ARROW           5003
+#define ID_AREA_LIST            5004
+#define ID_DELETE_AREA          5005
+#define ID_ZOOM_IN              32771
+#define ID_ZOOM_OUT             32772
+#define ID_EDIT_AREA_INFO       32773
+#define ID_MOVE_UP              32774
+#define ID_MOVE_DOWN            32775
+#define ID_MAP_INFO             32776
+#define ID_GRID_SETTINGS        32777
+#define ID_TOGGLE_GRID          32778
+#define ID_CREATE_GUIDES        32779
+#define ID_DELETE_POINT         32781
+#define ID_INSERT_POINT         32782
+#define ID_TOOL_ELLIPSE         32783
+#define ID_TOOL_POINT           32784
+#define ID_TEST_MAP             32786
+#define IDW_TOOL_PALETTE        59647
+#define IDS_PANE_ZOOM           2026
+#define IDS_PANE_SIZE           2027
+#define IDS_PANE_CURSOR         2028
+#define IDS_PANE_BLANK          2029
+#define IDS_TIP_ZOOM            2031
+#define IDS_TIP_SIZE            2032
+#define IDS_TIP_CURSOR          2033
+#define IDS_ASK_DELETE_LAST_POINTS 2038
+#define IDS_TOO_MANY_GUIDES     2050
+#define IDS_KIND_UNKNOWN        2054
+#define IDS_PROMPT_DRAG_CORNER  2055
+#define IDS_PROMPT_PLACE_POINT  2056
+#define IDS_PROMPT_POLYGON_FULL 2057
+#define IDS_PROMPT_PLOT_POLYGON 2058
+#define IDS_PROMPT_DRAG_AREA    2059
+/* The indicator pane's key, also the tool-tip id it answers. */
+#define IDS_PANE_INDICATOR      222
+
 #endif

@@ -15,6 +15,8 @@ static const int kPaneGap = 2;
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
@@ -215,6 +217,83 @@ LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam)
     return GetCount() > 0 && SetPaneText(0, (LPCSTR)lParam);
 }
 
+void CStatusBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    Default();
+    if (!(m_dwStyle & CBRS_TOOLTIPS))
+        return;
+    if (m_hWndTip == NULL) {
+        m_hWndTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                      0, 0, 0, 0, m_hWnd, NULL, AfxGetInstanceHandle(), NULL);
+        if (m_hWndTip == NULL)
+            return;
+    }
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = m_hWnd;
+    POINT pos = { 0, 0 };
+    INT_PTR id = OnToolHitTest(point, &ti, &pos);
+    if (id != m_nTipId) {
+        // One tool at a time: the pane under the mouse.
+        if (m_nTipId != -1) {
+            TOOLINFOA old = {};
+            old.cbSize = sizeof(old);
+            old.hwnd = m_hWnd;
+            old.uId = (UINT_PTR)m_nTipId;
+            ::SendMessageA(m_hWndTip, TTM_DELTOOL, 0, (LPARAM)&old);
+        }
+        m_nTipId = id;
+        if (id != -1) {
+            ti.uId = (UINT_PTR)id;
+            ti.uFlags = 0;
+            ti.lpszText = LPSTR_TEXTCALLBACKA;
+            ::SendMessageA(m_hWndTip, TTM_ADDTOOL, 0, (LPARAM)&ti);
+        }
+    }
+    m_ptTip = pos;
+    MSG msg = { m_hWnd, WM_MOUSEMOVE, (WPARAM)nFlags, MAKELPARAM(point.x, point.y), 0, { 0, 0 } };
+    ::SendMessageA(m_hWndTip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+}
+
+void CStatusBar::OnDestroy()
+{
+    if (m_hWndTip != NULL)
+        ::DestroyWindow(m_hWndTip);
+    m_hWndTip = NULL;
+    m_nTipId = -1;
+    Default();
+}
+
+BOOL CStatusBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pHdr = (NMHDR*)lParam;
+    if (pHdr == NULL || m_hWndTip == NULL || pHdr->hwndFrom != m_hWndTip)
+        return CControlBar::OnNotify(wParam, lParam, pResult);
+    if (pHdr->code == TTN_GETDISPINFOA) {
+        if (OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+            return TRUE;
+        NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pHdr;
+        CString tip;
+        tip.LoadString((UINT)pHdr->idFrom);
+        int nl = tip.Find('\n');
+        tip = nl >= 0 ? tip.Mid(nl + 1) : CString();
+        lstrcpynA(pInfo->szText, tip, sizeof(pInfo->szText));
+        pInfo->lpszText = pInfo->szText;
+        *pResult = 0;
+        return TRUE;
+    }
+    if (pHdr->code == TTN_SHOW) {
+        // Centred over the pane, above the bar.
+        CRect rc;
+        ::GetWindowRect(m_hWndTip, &rc);
+        ::SetWindowPos(m_hWndTip, NULL, m_ptTip.x - rc.Width() / 2, m_ptTip.y - rc.Height() / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        *pResult = TRUE;
+        return TRUE;
+    }
+    return TRUE;
+}
+
 namespace {
 
 // Update requests of a pane: its enabled state and its text.
@@ -271,6 +350,50 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 }
 
 // Toolbar.
+
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+CSize CToolBar::CalcFloatingSize()
+{
+    if (m_bVertical)
+        SetVertical(FALSE);
+    DWORD size = (DWORD)SendMessage(TB_GETBUTTONSIZE);
+    CRect last(0, 0, 0, 0);
+    int n = GetCount();
+    if (n > 0)
+        GetItemRect(n - 1, &last);
+    return CSize(last.right + 4, HIWORD(size) + 4);
+}
+
+void CToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    POINT p = { point.x, point.y };
+    if (m_dwDockStyle == 0 || SendMessage(TB_HITTEST, 0, (LPARAM)&p) >= 0) {
+        Default();
+        return;
+    }
+    CFrameWnd* pFrame = GetDockingFrame();
+    if (pFrame == NULL)
+        return;
+    if (IsFloating()) {
+        pFrame->DockControlBar(this);
+    } else {
+        CRect rc;
+        GetWindowRect(&rc);
+        pFrame->FloatControlBar(this, CPoint(rc.left, rc.bottom + 8));
+    }
+}
+
+BOOL CToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    ::FillRect(pDC->m_hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+}
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
@@ -374,8 +497,34 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
 }
 
+void CToolBar::SetVertical(BOOL bVertical)
+{
+    // Docked on a left or right edge the buttons stand in one column:
+    // every button ends a row.
+    int n = GetCount();
+    for (int i = 0; i < n; i++) {
+        TBBUTTON b = {};
+        if (!SendMessage(TB_GETBUTTON, i, (LPARAM)&b))
+            continue;
+        BYTE state = bVertical ? (BYTE)(b.fsState | TBSTATE_WRAP) : (BYTE)(b.fsState & ~TBSTATE_WRAP);
+        if (state == b.fsState)
+            continue;
+        if (b.fsStyle & TBSTYLE_SEP) {
+            // Separators have no command to address: put them back whole.
+            b.fsState = state;
+            SendMessage(TB_DELETEBUTTON, i);
+            SendMessage(TB_INSERTBUTTON, i, (LPARAM)&b);
+        } else {
+            SendMessage(TB_SETSTATE, b.idCommand, MAKELONG(state, 0));
+        }
+    }
+    m_bVertical = bVertical;
+}
+
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
+    if (m_bVertical == bHorz)
+        SetVertical(!bHorz);
     DWORD size = (DWORD)SendMessage(TB_GETBUTTONSIZE);
     if (bHorz)
         return CSize(32767, HIWORD(size) + 4);

@@ -53,6 +53,18 @@ public:
     void OnPaint();
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnDestroy();
+
+    // Tool tips of the panes (with CBRS_TOOLTIPS): the id of the tip under
+    // the point, -1 for none; pTI gets the tool's rectangle and pTipPos,
+    // when given, where the tip is shown (screen coordinates).  The tip's
+    // text is asked of OnChildNotify first (WM_NOTIFY, TTN_GETDISPINFO with
+    // the tip's id), else it is the text after the newline of the string
+    // of that id.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI, POINT* pTipPos) const { return -1; }
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    HWND GetToolTip() const { return m_hWndTip; }
 
     struct Pane {
         UINT nID;
@@ -65,10 +77,14 @@ public:
 protected:
     void CalcPaneRects(std::vector<CRect>& rects) const;
     HFONT GetBarFont() const;
+    HWND m_hWndTip = NULL;
+    INT_PTR m_nTipId = -1;
+    POINT m_ptTip = { 0, 0 };
 };
 
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
+    DECLARE_MESSAGE_MAP()
 public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
     // The strip of 16 by 15 images.
@@ -86,9 +102,17 @@ public:
 
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    virtual CSize CalcFloatingSize() override;
+    // The control leaves its background to its class, which has none.
+    BOOL OnEraseBkgnd(CDC* pDC);
+    // A double click beside the buttons floats a docked bar, or docks a
+    // floating one.
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
 
 protected:
     void InsertButton(int nIndex, UINT nID, UINT nStyle, int iImage);
+    void SetVertical(BOOL bVertical);
+    BOOL m_bVertical = FALSE;
 };
 
 #endif

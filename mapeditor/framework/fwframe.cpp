@@ -2,6 +2,8 @@
 #include "mapeditor/framework/fwframe.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
 #include <dde.h>
 
 #include "mapeditor/framework/fwapp.h"
@@ -27,12 +29,140 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
+CFrameWnd* CControlBar::GetDockingFrame() const
+{
+    return m_pDockSite != NULL ? m_pDockSite : GetParentFrame();
+}
+
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
-    CFrameWnd* pTarget = GetParentFrame();
+    CFrameWnd* pTarget = GetDockingFrame();
     if (pTarget != NULL && IsWindowVisible())
         OnUpdateCmdUI(pTarget, (BOOL)wParam);
     return 0;
+}
+
+// Floating bars.
+
+#define WM_FW_NCLBUTTONDBLCLK_ENTRY \
+    { WM_NCLBUTTONDBLCLK, 0, 0, 0, AfxSig_vwp, FW_MSG_PFN(void (CWnd::*)(UINT, CPoint), OnNcLButtonDblClk) },
+
+BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
+    ON_WM_CLOSE()
+    WM_FW_NCLBUTTONDBLCLK_ENTRY
+    ON_MESSAGE(WM_EXITSIZEMOVE, OnExitSizeMove)
+END_MESSAGE_MAP()
+
+UINT CMiniDockFrameWnd::DockSideFor(const CRect& rcWindow, const CRect& rcClient)
+{
+    const int kNear = 16;
+    CRect both;
+    if (!both.IntersectRect(&rcWindow, &rcClient))
+        return 0;
+    if (abs(rcWindow.top - rcClient.top) <= kNear)
+        return AFX_IDW_DOCKBAR_TOP;
+    if (abs(rcWindow.bottom - rcClient.bottom) <= kNear)
+        return AFX_IDW_DOCKBAR_BOTTOM;
+    if (abs(rcWindow.left - rcClient.left) <= kNear)
+        return AFX_IDW_DOCKBAR_LEFT;
+    if (abs(rcWindow.right - rcClient.right) <= kNear)
+        return AFX_IDW_DOCKBAR_RIGHT;
+    return 0;
+}
+
+LRESULT CMiniDockFrameWnd::OnExitSizeMove(WPARAM, LPARAM)
+{
+    if (m_pDockSite == NULL || m_pBar == NULL)
+        return 0;
+    CRect rcWindow, rcClient;
+    GetWindowRect(&rcWindow);
+    m_pDockSite->GetClientRect(&rcClient);
+    m_pDockSite->ClientToScreen(&rcClient);
+    UINT side = DockSideFor(rcWindow, rcClient);
+    if (side != 0 && (m_pBar->m_dwDockStyle & (side == AFX_IDW_DOCKBAR_TOP      ? CBRS_ALIGN_TOP
+                                               : side == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_ALIGN_BOTTOM
+                                               : side == AFX_IDW_DOCKBAR_LEFT   ? CBRS_ALIGN_LEFT
+                                                                                : CBRS_ALIGN_RIGHT)))
+        m_pDockSite->DockControlBar(m_pBar, side);   // this window goes
+    return 0;
+}
+
+BOOL CMiniDockFrameWnd::Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint point)
+{
+    m_pDockSite = pDockSite;
+    m_pBar = pBar;
+    // Owned by the top-level window, so that it stays above it.
+    CWnd* pOwner = pDockSite->GetTopLevelParent();
+    CString title;
+    pBar->GetWindowText(title);
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+    if (!CreateEx(WS_EX_TOOLWINDOW, lpszClass, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, point.x, point.y, 10, 10,
+                  pOwner != NULL ? pOwner->m_hWnd : NULL, NULL))
+        return FALSE;
+    return TRUE;
+}
+
+void CMiniDockFrameWnd::RecalcSize()
+{
+    if (m_pBar == NULL || m_pBar->m_hWnd == NULL)
+        return;
+    CSize size = m_pBar->CalcFloatingSize();
+    CRect rc(0, 0, size.cx, size.cy);
+    ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
+    SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pBar->MoveWindow(0, 0, size.cx, size.cy);
+}
+
+BOOL CMiniDockFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_pDockSite == NULL)
+        return FALSE;
+    m_pDockSite->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
+BOOL CMiniDockFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (m_pDockSite == NULL)
+        return FALSE;
+    *pResult = m_pDockSite->SendMessage(WM_NOTIFY, wParam, lParam);
+    return TRUE;
+}
+
+void CMiniDockFrameWnd::OnClose()
+{
+    if (m_pDockSite != NULL && m_pBar != NULL)
+        m_pDockSite->DockControlBar(m_pBar);
+}
+
+void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
+{
+    if (nHitTest == HTCAPTION && m_pDockSite != NULL && m_pBar != NULL)
+        m_pDockSite->DockControlBar(m_pBar);
+    else
+        Default();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point)
+{
+    if (pBar == NULL || pBar->m_hWnd == NULL)
+        return;
+    if (pBar->m_pMiniFrame != NULL) {
+        pBar->m_pMiniFrame->SetWindowPos(NULL, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return;
+    }
+    CMiniDockFrameWnd* pMini = new CMiniDockFrameWnd;
+    if (!pMini->Create(this, pBar, point)) {
+        delete pMini;
+        return;
+    }
+    pBar->m_pDockSite = this;
+    pBar->m_pMiniFrame = pMini;
+    ::SetParent(pBar->m_hWnd, pMini->m_hWnd);
+    m_floatingBars.push_back(pBar);
+    pMini->RecalcSize();
+    pMini->ShowWindow(SW_SHOWNA);
+    RecalcLayout();
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -148,6 +278,18 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 
 void CFrameWnd::OnDestroy()
 {
+    // Floating bars go with their frame.
+    std::vector<CControlBar*> floating;
+    floating.swap(m_floatingBars);
+    for (CControlBar* pBar : floating) {
+        CMiniDockFrameWnd* pMini = pBar->m_pMiniFrame;
+        pBar->m_pMiniFrame = NULL;
+        pBar->m_pDockSite = NULL;
+        if (pMini != NULL) {
+            pMini->m_pBar = NULL;
+            pMini->DestroyWindow();
+        }
+    }
     // Menus shared with a template belong to the template: put our own back
     // so that destroying the window destroys only that one.
     if (m_hMenuDefault != NULL && ::GetMenu(m_hWnd) != m_hMenuDefault && !(GetStyle() & WS_CHILD))
@@ -244,10 +386,14 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     }
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
     if (GetStyle() & WS_VISIBLE)
         OnUpdateFrameTitle(TRUE);
+    // Floating bars are not among the frame's children.
+    for (CControlBar* pBar : m_floatingBars)
+        if (pBar->m_hWnd != NULL)
+            pBar->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
     return 0;
 }
 
@@ -384,7 +530,8 @@ void CFrameWnd::RepositionBars(CRect& rc)
 {
     for (HWND h = ::GetTopWindow(m_hWnd); h != NULL; h = ::GetNextWindow(h, GW_HWNDNEXT)) {
         CWnd* p = CWnd::FromHandlePermanent(h);
-        if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CControlBar)) || !::IsWindowVisible(h))
+        // A bar's own visibility counts: its frame may not be shown yet.
+        if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CControlBar)) || !(::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
             continue;
         CControlBar* pBar = (CControlBar*)p;
         DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
@@ -492,6 +639,15 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
 {
+    if (pBar->m_pMiniFrame != NULL) {
+        CMiniDockFrameWnd* pMini = pBar->m_pMiniFrame;
+        pBar->m_pMiniFrame = NULL;
+        pMini->m_pBar = NULL;
+        ::SetParent(pBar->m_hWnd, m_hWnd);
+        m_floatingBars.erase(std::remove(m_floatingBars.begin(), m_floatingBars.end(), pBar), m_floatingBars.end());
+        pMini->DestroyWindow();
+    }
+    pBar->m_pDockSite = this;
     DWORD align = 0;
     switch (nDockBarID) {
     case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;

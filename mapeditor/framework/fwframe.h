@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "mapeditor/framework/fwdoc.h"
 #include "mapeditor/framework/fwids.h"
 #include "mapeditor/framework/fwwnd.h"
@@ -31,6 +33,9 @@
 #define CBRS_LEFT   (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
 #define CBRS_RIGHT  (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
 
+class CFrameWnd;
+class CMiniDockFrameWnd;
+
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
     DECLARE_MESSAGE_MAP()
@@ -38,12 +43,20 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
     DWORD GetBarStyle() const { return m_dwStyle; }
     virtual void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
-    // Sides the bar may be docked to.  Bars stay docked where their frame
-    // puts them; they do not float.
+    // Sides the bar may be docked to; a bar that may be docked may also
+    // float in a small window of its own (CFrameWnd::FloatControlBar).
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
     DWORD m_dwDockStyle = 0;
     // The size the bar wants along the frame edge it is aligned to.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) { return CSize(0, 0); }
+    // The size of its client area while it floats.
+    virtual CSize CalcFloatingSize() { return CSize(200, CalcFixedLayout(TRUE, TRUE).cy); }
+    BOOL IsFloating() const { return m_pMiniFrame != NULL; }
+    // The frame whose commands the bar sends and whose update handlers it
+    // follows, docked or floating.
+    CFrameWnd* GetDockingFrame() const;
+    CFrameWnd* m_pDockSite = NULL;
+    CMiniDockFrameWnd* m_pMiniFrame = NULL;
     // Idle-time update of the bar's buttons or panes through the frame's route.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {}
 
@@ -81,8 +94,13 @@ public:
     void SetMessageText(LPCSTR lpszText);
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     // Docks a bar to a side (AFX_IDW_DOCKBAR_TOP ... or 0 for the bar's own
-    // alignment, else the first side both allow) and lays the frame out again.
+    // alignment, else the first side both allow) and lays the frame out
+    // again; a floating bar comes back into the frame.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    // Takes the bar out of the frame into a small window of its own with
+    // its top-left corner at the screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point);
+    std::vector<CControlBar*> m_floatingBars;
 
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -127,6 +145,29 @@ protected:
     // the pane window (id AFX_IDW_PANE_FIRST).
     void RepositionBars(CRect& rcClient);
     CString LoadFrameTitle(UINT nIDResource);
+};
+
+// The small window a floating bar lives in.  Its commands and tool-tip
+// requests go on to the bar's frame; closing it or double-clicking its
+// caption docks the bar again.
+class CMiniDockFrameWnd : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    BOOL Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint point);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    virtual void PostNcDestroy() override { delete this; }
+    void OnClose();
+    void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    // Moved onto an edge of its frame's client area, the bar docks there.
+    LRESULT OnExitSizeMove(WPARAM, LPARAM);
+    // The side of the frame the window's rectangle lies on (within a few
+    // pixels of an inner edge), AFX_IDW_DOCKBAR_... or 0.
+    static UINT DockSideFor(const CRect& rcWindow, const CRect& rcClient);
+    void RecalcSize();
+
+    CFrameWnd* m_pDockSite = NULL;
+    CControlBar* m_pBar = NULL;
 };
 
 class CMDIChildWnd;
