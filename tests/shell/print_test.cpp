@@ -5,6 +5,7 @@
 // abort dialog, and a printer that fails in the middle of the job.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -15,8 +16,10 @@
 
 #include "core/async.h"
 #include "core/document.h"
+#include "core/app.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/element.h"
 #include "document/stylesheet.h"
 #include "lumeret_shell_ids.h"
 #include "net/load_fixture.h"
@@ -474,6 +477,220 @@ TEST_F(Printing, APrinterThatFailsEndsTheJobAndSaysSo)
         ASSERT_TRUE(WMENU_EnableAllWindows(0, 1));
         WMENU_EnableAllWindows(1, 1);
     }
+}
+
+TEST_F(Printing, PageSetupShowsTheRecordAndChangesItAndTheIniOnlyOnOk)
+{
+    gRecorder.Stop();
+    PageSetupRecord &s = gPrefs.pageSetup;
+    PREF_DefaultPageSetup(&s);
+    DLG_PageSetupOpen(w->frameWindow, &s);
+    HWND dialog = DLG_PageSetupWindow();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog, gModelessDialog);
+    EXPECT_FALSE(IsWindowEnabled(w->frameWindow));
+    EXPECT_EQ("0.75", ControlText(dialog, IDC_MARGIN_LEFT));
+    EXPECT_EQ("0.75", ControlText(dialog, IDC_MARGIN_BOTTOM));
+    EXPECT_EQ("&w", ControlText(dialog, IDC_HEADER_LEFT));
+    EXPECT_EQ("Page &p of &P", ControlText(dialog, IDC_HEADER_RIGHT));
+    EXPECT_EQ("&D", ControlText(dialog, IDC_FOOTER_LEFT));
+    EXPECT_EQ("&t", ControlText(dialog, IDC_FOOTER_RIGHT));
+    EXPECT_EQ(64, (int)SendDlgItemMessageA(dialog, IDC_FOOTER_RIGHT, EM_GETLIMITTEXT, 0, 0));
+    // a second opening brings the same dialog forward
+    DLG_PageSetupOpen(w->frameWindow, &s);
+    EXPECT_EQ(dialog, DLG_PageSetupWindow());
+    SetDlgItemTextA(dialog, IDC_MARGIN_LEFT, "2.5");
+    PressButton(dialog, IDCANCEL);
+    EXPECT_FALSE(DLG_PageSetupWindow());
+    EXPECT_FLOAT_EQ(0.75f, s.marginLeft);
+    EXPECT_FALSE(IniExists());
+    EXPECT_TRUE(IsWindowEnabled(w->frameWindow));
+
+    DLG_PageSetupOpen(w->frameWindow, &s);
+    dialog = DLG_PageSetupWindow();
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, IDC_MARGIN_LEFT, "1.5");
+    SetDlgItemTextA(dialog, IDC_MARGIN_TOP, "wide");   // not a number: 0
+    SetDlgItemTextA(dialog, IDC_HEADER_LEFT, "%s &w %n");
+    PressButton(dialog, IDOK);
+    EXPECT_FALSE(DLG_PageSetupWindow());
+    EXPECT_FLOAT_EQ(1.5f, s.marginLeft);
+    EXPECT_FLOAT_EQ(0.0f, s.marginTop);
+    EXPECT_FLOAT_EQ(0.75f, s.marginRight);
+    EXPECT_STREQ("%s &w %n", s.headerLeft);
+    EXPECT_EQ("1.500000", IniValue("PageSetup", "margin_left"));
+    EXPECT_EQ("%s &w %n", IniValue("PageSetup", "header_left"));
+    EXPECT_TRUE(IsWindowEnabled(w->frameWindow));
+    ASSERT_TRUE(WMENU_EnableAllWindows(0, 1));
+    WMENU_EnableAllWindows(1, 1);
+}
+
+// The colour of a pixel of a binary PPM (Ghostscript writes a comment
+// into the header).
+COLORREF PixelAt(const std::string &ppm, int x, int y)
+{
+    int numbers[3] = {0, 0, 0};
+    size_t at = 2;
+    for (int n = 0; n < 3 && at < ppm.size(); n++) {
+        while (at < ppm.size() && (isspace((unsigned char)ppm[at]) || ppm[at] == '#'))
+            if (ppm[at] == '#')
+                at = ppm.find('\n', at);
+            else
+                at++;
+        numbers[n] = atoi(ppm.c_str() + at);
+        while (at < ppm.size() && isdigit((unsigned char)ppm[at]))
+            at++;
+    }
+    int width = numbers[0], height = numbers[1];
+    if (ppm.compare(0, 2, "P6") || x >= width || y >= height)
+        return CLR_INVALID;
+    at += 1 + ((size_t)y * width + x) * 3;
+    if (at + 2 >= ppm.size())
+        return CLR_INVALID;
+    return RGB((BYTE)ppm[at], (BYTE)ppm[at + 1], (BYTE)ppm[at + 2]);
+}
+
+TEST_F(Printing, APictureIsPrintedAtTheMarginsCornerScaledToThePrinter)
+{
+    // 36 x 24 pixels, red above blue: at 300 dpi 150 x 100 printer pixels
+    // from (225, 225), which are 36 x 24 points from (54, 54).
+    const int width = 36, height = 24;
+    std::vector<BYTE> bits(width * 3 * height);
+    for (int row = 0; row < height; row++)   // bottom-up rows
+        for (int x = 0; x < width; x++) {
+            BYTE *p = &bits[(row * width + x) * 3];
+            bool top = row >= height / 2;
+            p[0] = top ? 0 : 255;   // blue
+            p[1] = 0;
+            p[2] = top ? 255 : 0;   // red
+        }
+    BITMAPINFO header = {};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::string ps = out + "picture.ps";
+    DeleteFileA(WinName(ps).c_str());
+    PRINT_SetOutputName(WinName(ps).c_str());
+    Answerer answer;
+    EXPECT_EQ(1, PRINT_Picture(w, w->frameWindow, "picture.gif", &header, bits.data()));
+    ASSERT_TRUE(FileThere(ps));
+    std::string ppm = out + "picture.ppm";
+    RunUnix("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -sOutputFile='" + ppm + "' '" +
+                ps + "'",
+            ps + ".log");
+    std::string image = TEST_ReadFile(WinName(ppm));
+    EXPECT_EQ(RGB(255, 0, 0), PixelAt(image, 54 + 18, 54 + 4));
+    EXPECT_EQ(RGB(255, 0, 0), PixelAt(image, 54 + 1, 54 + 1));
+    EXPECT_EQ(RGB(0, 0, 255), PixelAt(image, 54 + 18, 54 + 20));
+    EXPECT_EQ(RGB(0, 0, 255), PixelAt(image, 54 + 34, 54 + 22));
+    EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 52, 52));
+    EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 54 + 38, 54 + 12));
+    EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 54 + 18, 54 + 26));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the geometry and the codes, without a printer ----
+
+TEST(PrintLayout, PrintableAreaFromMarginsAndTheWholePageWhenTheyDoNotFit)
+{
+    PageSetupRecord s = {};
+    s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0.75f;
+    RECT r = PRINT_PrintableArea(&s, 2550, 3300, 300, 300);
+    EXPECT_EQ(225, r.left);
+    EXPECT_EQ(2325, r.right);
+    EXPECT_EQ(225, r.top);
+    EXPECT_EQ(3075, r.bottom);
+    s.marginLeft = 5;
+    s.marginRight = 4;   // 9 inches on 8.5
+    s.marginTop = 0.5f;
+    s.marginBottom = 0.25f;
+    r = PRINT_PrintableArea(&s, 2550, 3300, 300, 300);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(2550, r.right);
+    EXPECT_EQ(150, r.top);
+    EXPECT_EQ(3225, r.bottom);
+}
+
+// A laid-out document of elements at the given top and bottom edges, in
+// chain order.
+struct Column {
+    Document doc = {};
+    std::vector<DocElement> elements;
+    Column(std::initializer_list<std::pair<int, int>> boxes)
+    {
+        for (auto b : boxes) {
+            DocElement e = {};
+            e.rect = {0, b.first, 100, b.second};
+            elements.push_back(e);
+            if (b.second > doc.extentHeight)
+                doc.extentHeight = b.second;
+        }
+        for (size_t i = 0; i < elements.size(); i++)
+            elements[i].next = i + 1 < elements.size() ? (int)i + 1 : -1;
+        doc.elements = elements.data();
+        doc.elementCount = (int)elements.size();
+    }
+};
+
+TEST(PrintLayout, APageEndsAboveALineItWouldCutAndCutsThroughWhatIsTallerThanAPage)
+{
+    // Pages of 100 pixels from device y 50 to 150.
+    struct Case {
+        const char *what;
+        Column column;
+        int origin, wantCut, wantUsed, wantPages;
+    } cases[] = {
+        {"lines that fit", Column({{0, 40}, {40, 80}, {80, 100}}), 50, 150, 100, 1},
+        {"a line across the bottom moves up", Column({{0, 40}, {40, 80}, {80, 120}}), 50, 130, 80, 2},
+        {"a picture taller than the page", Column({{0, 250}}), 50, 150, 100, 3},
+        {"a picture below a line", Column({{0, 30}, {30, 330}}), 50, 80, 30, 4},
+        {"the second page of the picture", Column({{0, 30}, {30, 330}}), 50 - 30, 150, 100, 4},
+    };
+    for (Case &c : cases) {
+        int used = 0;
+        EXPECT_EQ(c.wantCut, PRINT_CutPage(&c.column.doc, c.origin, 50, 150, &used)) << c.what;
+        EXPECT_EQ(c.wantUsed, used) << c.what;
+        EXPECT_EQ(c.wantPages, PRINT_CountPages(&c.column.doc, 50, 150)) << c.what;
+    }
+}
+
+TEST(PrintLayout, HeaderCodesAreReplacedAndEverythingElseCopiedAsItStands)
+{
+    struct Case {
+        const char *text, *want;
+    } cases[] = {
+        {"Page &p of &P", "Page 2 of 5"},
+        {"a && b", "a & b"},
+        {"&x stays", "&x stays"},
+        {"[&u]after", "[]after"},       // a window without a document has no URL
+        {"trailing &", "trailing &"},
+        {"%s%n%d%%", "%s%n%d%%"},       // never a format
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(c.want, PRINT_ExpandHeaderCodes(0, c.text, 2, 5)) << c.text;
+    // &T is "%H:%M", &t "%I:%M %p", &d "Mon dd yyyy", &D "dd Mon yyyy"
+    std::string t = PRINT_ExpandHeaderCodes(0, "&T|&t|&d|&D", 1, 1);
+    ASSERT_EQ(5 + 1 + 8 + 1 + 11 + 1 + 11, (int)t.size()) << t;
+    EXPECT_EQ(':', t[2]);
+    EXPECT_EQ(':', t[8]);
+    EXPECT_EQ(TodayDMY(), t.substr(t.size() - 11));
+    // however many codes, never more than 512 characters
+    std::string many;
+    for (int i = 0; i < 40; i++)
+        many += "&D";
+    std::string expanded = PRINT_ExpandHeaderCodes(0, many.c_str(), 1, 1);
+    EXPECT_EQ(40u * 11, expanded.size());
+    for (int i = 0; i < 20; i++)
+        many += "&D";
+    expanded = PRINT_ExpandHeaderCodes(0, many.c_str(), 1, 1);
+    EXPECT_EQ(512u, expanded.size());
 }
 
 }  // namespace
