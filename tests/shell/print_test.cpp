@@ -20,6 +20,7 @@
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/element.h"
+#include "document/forms.h"
 #include "document/stylesheet.h"
 #include "lumeret_shell_ids.h"
 #include "net/load_fixture.h"
@@ -220,6 +221,7 @@ protected:
     static inline bool printer = false;
     WindowRecord *w = 0;
     PageSetupRecord savedSetup;
+    virtual const char *PageName() { return "print.htm"; }
 
     static void SetUpTestSuite()
     {
@@ -236,6 +238,9 @@ protected:
             page += "line" + std::to_string(1000 + i) + " of the printed page\n";
         page += "</PRE>";
         TEST_WriteFile(dir + "print.htm", page);
+        TEST_WriteFile(dir + "form.htm",
+                       "<TITLE>Form</TITLE><FORM>before <INPUT NAME=a VALUE=x> middle "
+                       "<INPUT TYPE=password NAME=b> then <INPUT TYPE=submit VALUE=Send> after</FORM>");
     }
     static void TearDownTestSuite()
     {
@@ -249,7 +254,7 @@ protected:
         savedSetup = gPrefs.pageSetup;
         UseScratchIni("lumeret-print.ini");
         ASYNC_Init();
-        FRAME_OpenNewWindow(TEST_FileURL(dir + "print.htm").c_str(), 0, 0, 0, 0, 0, 0);
+        FRAME_OpenNewWindow(TEST_FileURL(dir + PageName()).c_str(), 0, 0, 0, 0, 0, 0);
         w = gWindowList;
         ASSERT_TRUE(w && w->frameWindow);
         ASSERT_EQ(1, TEST_RunUntilIdle());
@@ -589,6 +594,52 @@ TEST_F(Printing, APictureIsPrintedAtTheMarginsCornerScaledToThePrinter)
     EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 52, 52));
     EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 54 + 38, 54 + 12));
     EXPECT_EQ(RGB(255, 255, 255), PixelAt(image, 54 + 18, 54 + 26));
+}
+
+class PrintingForm : public Printing {
+protected:
+    const char *PageName() override { return "form.htm"; }
+};
+
+TEST_F(PrintingForm, FieldsPrintWhatTheirControlsHold)
+{
+    // The fields' own windows, as the form code makes them, with what the
+    // user typed.
+    struct Field {
+        int kind;
+        const char *cls, *text;
+    } fields[] = {{ELEM_INPUT_TEXT, "EDIT", "typed into the field"},
+                  {ELEM_INPUT_PASSWORD, "EDIT", "secret"},
+                  {ELEM_INPUT_SUBMIT, "BUTTON", "Send"}};
+    std::vector<FormControl *> attached;
+    Document *d = w->currentDoc;
+    for (const Field &f : fields)
+        for (int i = 0; i < d->elementCount; i++)
+            if (d->elements[i].kind == f.kind && d->elements[i].control) {
+                d->elements[i].control->controlWindow =
+                    CreateWindowA(f.cls, f.text, WS_CHILD, 0, 0, 200, 24, w->viewWindow, 0,
+                                  gApp.instance, 0);
+                attached.push_back(d->elements[i].control);
+                break;
+            }
+    ASSERT_EQ(3u, attached.size());
+    Answerer answer;
+    std::vector<std::string> pages = Print("form");
+    for (FormControl *c : attached) {
+        DestroyWindow(c->controlWindow);
+        c->controlWindow = 0;
+    }
+    ASSERT_EQ(1u, pages.size());
+    const std::string &text = pages[0];
+    size_t at = 0;
+    for (const char *word : {"before", "typed into the field", "middle", "******", "then", "Send",
+                             "after"}) {
+        size_t found = text.find(word, at);
+        EXPECT_NE(std::string::npos, found) << word << " in\n" << text;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(std::string::npos, text.find("secret"));
 }
 
 }  // namespace
