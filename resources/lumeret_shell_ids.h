@@ -164,7 +164,6 @@
 #define IDS_PRINT_PAGE 109                /* "Page %d of %d..." */
 #define IDS_BAD_MARGIN 20130
 #define IDS_PRINT_FAILED 20131
-#define IDS_PRINT_NO_PRINTER 20240   /* clear of the other message numbers */
 
 /* Preferences, its pages, Link Color and Select Directory.  The controls
  * of the pages are numbered from 1088 on each page. */

@@ -203,9 +203,8 @@ int PRINT_ShowPrintDialog(WindowRecord *window, HWND owner, int returnDC)
     WMENU_EnableAllWindows(1, 1);
     if (confirmed)
         return 1;
-    if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES)
-        ERR_Report(window, IDS_PRINT_NO_PRINTER, 0, 0);
-    else if (error)
+    /* Without any printer the dialog itself tells the user to install one. */
+    if (error && error != PDERR_NODEFAULTPRN && error != PDERR_NODEVICES)
         ERR_Report(window, IDS_PRINT_FAILED, 0, 0);
     if (!error && !held)
         PRINT_FreePrintDlg();

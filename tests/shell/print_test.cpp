@@ -142,6 +142,7 @@ struct Answerer {
     static inline int cancelAtPage = 0;
     static inline int dialogsAnswered = 0;
     static inline int cancelledAt = 0;
+    static inline std::string message;
     static inline std::vector<std::string> pageTexts;
     UINT_PTR timer;
     struct Find {
@@ -170,6 +171,7 @@ struct Answerer {
     {
         if (HWND print = ThreadDialog("Print")) {
             dialogsAnswered++;
+            message = ControlText(print, 0xFFFF);   // the dialog's own message, if any
             if (cancelDialog) {
                 PostMessageA(print, WM_COMMAND, IDCANCEL, 0);
                 return;
@@ -200,6 +202,7 @@ struct Answerer {
         cancelDialog = false;
         cancelAtPage = 0;
         dialogsAnswered = cancelledAt = 0;
+        message.clear();
         pageTexts.clear();
         timer = SetTimer(0, 0, USER_TIMER_MINIMUM, Tick);
     }
@@ -482,6 +485,28 @@ TEST_F(Printing, APrinterThatFailsEndsTheJobAndSaysSo)
         ASSERT_TRUE(WMENU_EnableAllWindows(0, 1));
         WMENU_EnableAllWindows(1, 1);
     }
+}
+
+TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
+{
+    HANDLE h = 0;
+    PRINTER_DEFAULTSA access = {0, 0, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterA((LPSTR)kPrinter, &h, &access));
+    EXPECT_TRUE(DeletePrinter(h));
+    ClosePrinter(h);
+    Answerer answer;
+    int result = -1;
+    std::vector<std::string> pages = Print("noprinter", &result);
+    printer = EnsurePrinter();
+    EXPECT_TRUE(printer);
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(pages.empty());
+    // the print dialog itself says so; a second message would only repeat it
+    EXPECT_NE(std::string::npos, answer.message.find("install a printer")) << answer.message;
+    EXPECT_TRUE(gRecorder.Of("report").empty());
+    EXPECT_TRUE(IsWindowEnabled(w->frameWindow));
+    ASSERT_TRUE(WMENU_EnableAllWindows(0, 1));
+    WMENU_EnableAllWindows(1, 1);
 }
 
 TEST_F(Printing, PageSetupShowsTheRecordAndChangesItAndTheIniOnlyOnOk)
