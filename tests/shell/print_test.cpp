@@ -470,8 +470,9 @@ TEST_F(Printing, CancelWhilePrintingStopsBeforeTheNextPage)
 
 TEST_F(Printing, APrinterThatFailsEndsTheJobAndSaysSo)
 {
-    // A full disk under the printer's output: the job starts, the pages
-    // cannot be written.  And a printer whose output cannot be opened.
+    // A full disk under the printer's output, and an output that cannot be
+    // opened.  Wine's spooler writes the job out when it ends, so both fail
+    // there, after every page was sent.
     for (const char *output : {"Z:\\dev\\full", "Z:\\nonexistent-lumeret-dir\\out.ps"}) {
         gRecorder.Start();
         Answerer answer;
