@@ -369,6 +369,20 @@ TEST_F(Printing, EveryLineOnceInOrderWithTheDefaultHeaderAndFooter)
     EXPECT_TRUE(gRecorder.Of("report").empty());
 }
 
+TEST_F(Printing, ThePrintCommandOfTheFramePrintsTheWindowsDocument)
+{
+    std::string ps = out + "command.ps";
+    DeleteFileA(WinName(ps).c_str());
+    PRINT_SetOutputName(WinName(ps).c_str());
+    Answerer answer;
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_PRINT, 0);
+    EXPECT_EQ(1, answer.dialogsAnswered);
+    ASSERT_TRUE(FileThere(ps));
+    std::vector<std::string> pages = PageTexts(ps);
+    EXPECT_EQ(3u, pages.size());
+    LinesPerPage(pages);
+}
+
 TEST_F(Printing, MarginsDecideThePageCountAndCodesExpandInTheSetupTexts)
 {
     PageSetupRecord &s = gPrefs.pageSetup;
@@ -510,12 +524,27 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
     WMENU_EnableAllWindows(1, 1);
 }
 
+TEST_F(Printing, WhileAnotherDialogHoldsTheModalLockNeitherPrintingNorPageSetupStarts)
+{
+    ASSERT_TRUE(WMENU_EnableAllWindows(0, 1));
+    Answerer answer;
+    DLG_PageSetupOpen(w->frameWindow, &gPrefs.pageSetup);
+    EXPECT_FALSE(DLG_PageSetupWindow());
+    int result = -1;
+    std::vector<std::string> pages = Print("locked", &result);
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(0, answer.dialogsAnswered);
+    WMENU_EnableAllWindows(1, 1);
+    EXPECT_TRUE(IsWindowEnabled(w->frameWindow));
+}
+
 TEST_F(Printing, PageSetupShowsTheRecordAndChangesItAndTheIniOnlyOnOk)
 {
     gRecorder.Stop();
     PageSetupRecord &s = gPrefs.pageSetup;
     PREF_DefaultPageSetup(&s);
-    DLG_PageSetupOpen(w->frameWindow, &s);
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_PAGE_SETUP, 0);   // File, Page Setup
     HWND dialog = DLG_PageSetupWindow();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog, gModelessDialog);
