@@ -25,6 +25,7 @@
 #include "shell/globhist.h"
 #include "shell/gwc.h"
 #include "shell/print.h"
+#include "shell/printlayout.h"
 #include "shell/saveas.h"
 #include "shell/winmenu.h"
 
@@ -279,50 +280,22 @@ int VIEWER_Copy(ViewerRecord *record)
 RECT VIEWER_PrintRect(int width, int height, const PageSetupRecord *setup, int dpiX, int dpiY,
                       int pageWidth, int pageHeight)
 {
-    RECT r;
-    int left = (int)(setup->marginLeft * dpiX), right = pageWidth - (int)(setup->marginRight * dpiX);
-    int top = (int)(setup->marginTop * dpiY), bottom = pageHeight - (int)(setup->marginBottom * dpiY);
-    r.left = right - left < 0 ? 0 : left;
-    r.top = bottom - top < 0 ? 0 : top;
-    r.right = r.left + MulDiv(width, dpiX, 72);
-    r.bottom = r.top + MulDiv(height, dpiY, 72);
+    RECT area = PRINT_PrintableArea(setup, pageWidth, pageHeight, dpiX, dpiY);
+    RECT r = {area.left, area.top, area.left + MulDiv(width, dpiX, 72),
+              area.top + MulDiv(height, dpiY, 72)};
     return r;
-}
-
-int VIEWER_PrintToDC(ViewerRecord *record, HDC printer)
-{
-    RECT r = VIEWER_PrintRect(record->width, record->height, &gPrefs.pageSetup,
-                              GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY),
-                              GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES));
-    BITMAPINFO *header = record->header, *made = 0;
-    if (gApp.screenDepth == 8 && gPalette)
-        header = made = DIB_MakePaletteHeader(record->width, record->height, gPalette,
-                                              PAL_BACKGROUND_ENTRY, 0);
-    DOCINFOA doc = {sizeof doc, record->address, 0, 0, 0};
-    int ok = header && StartDocA(printer, &doc) > 0;
-    if (ok) {
-        ok = StartPage(printer) > 0 &&
-             StretchDIBits(printer, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
-                           record->width, record->height, record->bits, header, DIB_RGB_COLORS,
-                           SRCCOPY) != (int)GDI_ERROR &&
-             EndPage(printer) > 0;
-        if (ok)
-            EndDoc(printer);
-        else
-            AbortDoc(printer);
-    }
-    free(made);
-    return ok;
 }
 
 void VIEWER_Print(ViewerRecord *record)
 {
-    HDC printer = PRINT_GetPrinterDC(record->windowRecord, record->window);
-    if (!printer)
-        return;
-    VIEWER_PrintToDC(record, printer);
-    DeleteDC(printer);
-    PRINT_FreePrintDlg();
+    /* On a palette screen the bits are indices of the shared palette. */
+    BITMAPINFO *header = record->header, *made = 0;
+    if (gApp.screenDepth == 8 && gPalette)
+        header = made = DIB_MakePaletteHeader(record->width, record->height, gPalette,
+                                              PAL_BACKGROUND_ENTRY, 0);
+    if (header)
+        PRINT_Picture(record->windowRecord, record->window, record->address, header, record->bits);
+    free(made);
 }
 
 int VIEWER_OnCommand(ViewerRecord *record, int id)

@@ -80,8 +80,6 @@ int VIEWER_Copy(ViewerRecord *record);
  * leave no room), scaled from 72 pixels per inch to the printer's. */
 RECT VIEWER_PrintRect(int width, int height, const PageSetupRecord *setup, int dpiX, int dpiY,
                       int pageWidth, int pageHeight);
-/* Prints the picture on one page of the printer context. */
-int VIEWER_PrintToDC(ViewerRecord *record, HDC printer);
 void VIEWER_Print(ViewerRecord *record);
 
 #endif

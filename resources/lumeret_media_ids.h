@@ -11,7 +11,6 @@
 
 /* The image viewer. */
 #define IDM_VIEWER_MENU 32631
-#define IDS_PRINT_NOT_AVAILABLE 29001  /* "Printing is not available in this version." */
 
 /* Sounds and the sound player. */
 #define IDS_SOUND_SECONDS 114        /* "%d.%d seconds" (the length) */

@@ -20,6 +20,7 @@ PACKAGES=(
     curl libjpeg-turbo-progs giflib-tools squid
     sn python3-aiosmtpd
     pulseaudio
+    ghostscript
 )
 # The text-mode browsers that bench/compare.sh times the layout against.
 PACKAGES+=(links2 w3m lynx)

@@ -354,9 +354,6 @@ TEST_F(ViewerTest, SaveAsNamesAndTheFilesTheyWrite)
     AUX_ProposeName(proposed, "http://example.test/dir/small.gif", ATOM_For("image/gif"));
     EXPECT_STREQ("small", proposed);
 
-    // Print says that printing is not there yet, in the viewer's window
-    SendMessageA(v->window, WM_COMMAND, CMD_PRINT, 0);
-    EXPECT_NE(std::string::npos, Errors(v->windowRecord).find("Printing is not available"));
 }
 
 TEST_F(ViewerTest, APictureLargerThanTheScreenScrolls)
