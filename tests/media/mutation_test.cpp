@@ -1,16 +1,21 @@
-/* Damaged pictures: a few thousand mutated copies of the test pictures,
- * each decoded whole and fed in small blocks as a network load feeds it,
- * every block right before a page that may not be read.  Nothing may crash,
- * hang or read past its input; each case ends in a final state. */
+/* Damaged pictures and sounds: a few thousand mutated copies of the test
+ * pictures, each decoded whole and fed in small blocks as a network load
+ * feeds it, every block right before a page that may not be read, and of
+ * AU and AIFF files read from disk.  Nothing may crash, hang or read past
+ * its input; each case ends in a final state. */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
 #include "core/app.h"
 #include "media/gif.h"
 #include "media/jpeg.h"
+#include "media/sound.h"
+#include "media/soundfile.h"
 #include "media/xbm.h"
 #include "media_fixture.h"
 #include "mutate.h"
@@ -133,6 +138,84 @@ TEST_F(DamagedPictures, XbmTexts)
         int width = 0, height = 0;
         free(XBM_Parse((const char *)copy.data(), &width, &height));
     }
+}
+
+/* Big-endian words of the sound headers. */
+void PutBE(std::string &s, uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; i--)
+        s.push_back((char)((value >> (8 * i)) & 0xFF));
+}
+
+std::string AuFile(uint32_t encoding, uint32_t channels)
+{
+    std::string s = ".snd";
+    PutBE(s, 24, 4);
+    PutBE(s, 400, 4);
+    PutBE(s, encoding, 4);
+    PutBE(s, 8000, 4);
+    PutBE(s, channels, 4);
+    for (int i = 0; i < 400; i++)
+        s.push_back((char)(i * 7));
+    return s;
+}
+
+std::string AiffFile(int bits)
+{
+    std::string comm = "COMM";
+    PutBE(comm, 18, 4);
+    PutBE(comm, 2, 2);                 /* channels */
+    PutBE(comm, 100, 4);               /* frames */
+    PutBE(comm, bits, 2);
+    /* 22050 as an 80-bit extended number */
+    const unsigned char rate[10] = {0x40, 0x0D, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+    comm.append((const char *)rate, 10);
+    std::string ssnd = "SSND";
+    int data = 100 * 2 * (bits / 8);
+    PutBE(ssnd, 8 + data, 4);
+    PutBE(ssnd, 0, 4);
+    PutBE(ssnd, 0, 4);
+    for (int i = 0; i < data; i++)
+        ssnd.push_back((char)(i * 13));
+    std::string s = "FORM";
+    PutBE(s, 4 + comm.size() + ssnd.size(), 4);
+    return s + "AIFF" + comm + ssnd;
+}
+
+TEST_F(DamagedPictures, SoundFiles)
+{
+    const struct {
+        std::string bytes;
+        int kind;
+    } seeds[] = {
+        {AuFile(1, 1), SND_KIND_AU}, {AuFile(2, 2), SND_KIND_AU}, {AuFile(3, 1), SND_KIND_AU},
+        {AiffFile(8), SND_KIND_AIFF}, {AiffFile(16), SND_KIND_AIFF},
+    };
+    char path[MAX_PATH + 1], dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    snprintf(path, sizeof path, "%sdamaged-sound.bin", dir);
+    Mutator random(8000);
+    for (const auto &seed : seeds) {
+        for (int i = 0; i < 150; i++) {
+            SCOPED_TRACE("kind " + std::to_string(seed.kind) + " mutant " + std::to_string(i));
+            std::string bad = random.Mutate(seed.bytes);
+            FILE *f = fopen(path, "wb");
+            ASSERT_TRUE(f);
+            fwrite(bad.data(), 1, bad.size(), f);
+            fclose(f);
+            SoundRecord record;
+            memset(&record, 0, sizeof record);
+            record.fileName = path;
+            record.kind = seed.kind;
+            int status = SND_ReadFile(&record);
+            EXPECT_TRUE(status == SND_READ_OK || status == SND_READ_CORRUPT ||
+                        status == SND_READ_NO_MEMORY) << status;
+            if (status == SND_READ_OK)
+                EXPECT_LE(record.loaded, record.bufferSize);
+            free(record.samples);
+        }
+    }
+    DeleteFileA(path);
 }
 
 }  // namespace
