@@ -17,6 +17,7 @@ PACKAGES=(
     wine wine32 xvfb xauth x11-utils imagemagick
     fonts-liberation fonts-wine googletest
     nginx-light libnginx-mod-stream vsftpd gophernicus socat
+    apache2
 )
 
 missing=()
