@@ -328,8 +328,8 @@ BOOL CTessaryDoc::CheckAreaUrls()
     dlg.m_pArea = m_pAreas[last];
     dlg.m_nNumber = last + 1;
     dlg.m_nCount = m_nAreaCount;
-    dlg.DoModal();
-    return TRUE;
+    // Only a URL given there lets the save go on.
+    return dlg.DoModal() == IDOK && !m_pAreas[last]->m_strURL.IsEmpty();
 }
 
 BOOL CTessaryDoc::CheckExtension(LPCSTR lpszPath)
