@@ -284,10 +284,13 @@ void CGuidesDlg::SaveSettings()
 
 BOOL CGuidesDlg::OnInitDialog()
 {
+    // Filling the edits makes them report changes: those wait until all is in.
+    m_bFilling = TRUE;
     CDialog::OnInitDialog();
     m_strPictureSize.Format("%d x %d", m_nPictureWidth, m_nPictureHeight);
     LoadSettings();
     UpdateData(FALSE);
+    m_bFilling = FALSE;
     OnEditChange();
     return TRUE;
 }
@@ -327,7 +330,7 @@ BOOL CGuidesDlg::Bounds(const GuideSettings& s, int pictureWidth, int pictureHei
 
 void CGuidesDlg::OnEditChange()
 {
-    if (m_btnOK.m_hWnd == NULL)
+    if (m_btnOK.m_hWnd == NULL || m_bFilling)
         return;   // the controls are still being filled
     UpdateData(TRUE);
     GuideSettings s = m_settings;

@@ -84,6 +84,7 @@ public:
     CString m_strTopStart, m_strLeftStart, m_strHorizontalGap, m_strVerticalGap;
     CString m_strBounds, m_strPictureSize, m_strBaseURL;
     COLORREF m_clrBounds = 0;
+    BOOL m_bFilling = FALSE;
 };
 
 class CAreasExistDlg : public CDialog {

@@ -44,6 +44,15 @@ public:
         SendMessageA(GetDlgItem(dlg, id), WM_SETTEXT, 0, (LPARAM)text);
         Sleep(30);
     }
+    // Types the characters at the end of the edit's text, key by key.
+    static void Keys(HWND dlg, int id, const char* text)
+    {
+        HWND edit = GetDlgItem(dlg, id);
+        SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+        for (const char* p = text; *p; p++)
+            SendMessageA(edit, WM_CHAR, (BYTE)*p, 1);
+        Sleep(30);
+    }
     static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
     static bool Visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
     static bool Checked(HWND dlg, int id) { return SendMessageA(GetDlgItem(dlg, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
