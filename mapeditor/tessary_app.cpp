@@ -335,8 +335,35 @@ int CTessaryApp::ExitInstance()
 
 // Opening documents.
 
+BOOL CTessaryApp::IsPictureName(LPCSTR lpszFileName)
+{
+    CString name(lpszFileName);
+    name.TrimRight();
+    if (name.GetLength() >= 2 && name[0] == '"' && name[name.GetLength() - 1] == '"')
+        name = name.Mid(1, name.GetLength() - 2);
+    int dot = name.ReverseFind('.');
+    if (dot < 0 || name.Find('\\', dot) >= 0)
+        return FALSE;
+    CString ext = name.Mid(dot);
+    ext.MakeLower();
+    return ext == ".gif" || ext == ".jpg" || ext == ".jpeg";
+}
+
 CDocument* CTessaryApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
+    // A picture starts a new map on it, without asking for it again.
+    if (IsPictureName(lpszFileName) && m_pFirstMapTemplate != NULL) {
+        CString name(lpszFileName);
+        name.TrimRight();
+        if (name.GetLength() >= 2 && name[0] == '"')
+            name = name.Mid(1, name.GetLength() - 2);
+        char full[MAX_PATH];
+        AfxFullPath(full, name);
+        m_strStartPicture = full;
+        CDocument* pDoc = m_pFirstMapTemplate->OpenDocumentFile(NULL);
+        m_strStartPicture.Empty();
+        return pDoc;
+    }
     CDocument* pDoc = MatchAndOpenDocument(lpszFileName);
     if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTessaryDoc)))
         pDoc->SetPathName(((CTessaryDoc*)pDoc)->m_strMapPath, FALSE);
