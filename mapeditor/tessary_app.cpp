@@ -5,7 +5,9 @@
 #include <malloc.h>
 #include <shlobj.h>
 
+#include "mapeditor/info_dialogs.h"
 #include "mapeditor/mainfrm.h"
+#include "mapeditor/map_file_dlg.h"
 #include "mapeditor/static_ctl.h"
 #include "mapeditor/sys_info.h"
 #include "mapeditor/tessary_doc.h"
@@ -423,8 +425,10 @@ BOOL CTessaryApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
 {
     CString title;
     title.LoadString(nIDSTitle);
-    CFileDialog dlg(bOpenFileDialog);
+    CMapFileDialog dlg(bOpenFileDialog, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nIDSTitle);
     dlg.m_ofn.Flags |= lFlags & ~TESSARY_OFN_PICTURE;
+    dlg.m_bPicturePrompt = (lFlags & TESSARY_OFN_PICTURE) != 0;
+    dlg.m_pMapInfo = pDocument != NULL ? &pDocument->m_mapInfo : NULL;
     if (!bOpenFileDialog)
         dlg.m_ofn.Flags &= ~OFN_OVERWRITEPROMPT;
 
@@ -453,6 +457,10 @@ BOOL CTessaryApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
     if (!defaultExt.IsEmpty())
         dlg.m_ofn.lpstrDefExt = defaultExt;
     BOOL ok = dlg.DoModal() == IDOK;
+    if (dlg.m_bRegistryChosen) {
+        fileName = dlg.m_strRegistryName;   // "name /r"
+        return TRUE;
+    }
     if (ok)
         fileName = file;
     return ok;
@@ -475,7 +483,8 @@ void CTessaryApp::OnFileOpen()
 
 void CTessaryApp::OnAppAbout()
 {
-    // The About box comes with the editor's dialogs.
+    CAboutDlg dlg;
+    dlg.DoModal();
 }
 
 // Idle time: each open map checks one area per idle count (0, 1, 2, ...).

@@ -17,6 +17,10 @@
 #define IDD_TEST_NOTE 246
 #define IDD_TEST_MAP 247
 
+// The About pictures, in 16 and in 256 colours (GIF 87a, as raw data).
+#define IDR_ABOUT_GIF_16 216
+#define IDR_ABOUT_GIF_256 217
+
 #define IDC_AREA_TYPE 1005
 #define IDC_AREA_POSITION 1006
 #define IDC_AREA_DIMENSIONS 1007
@@ -61,6 +65,18 @@
 #define IDC_GUIDE_PICTURE_SIZE 1035
 #define IDC_GUIDE_BOUNDS 1036
 #define IDC_GUIDE_BASE_URL 1037
+
+#define IDC_MAP_NAME 1055
+#define IDC_MAP_LIST 1056
+#define IDC_MULTI_MAP_LIST 1057
+#define IDC_REGISTRY_DELETE 1058
+#define IDC_MULTI_MAP_GRAPHIC_LABEL 1059
+#define IDC_MULTI_MAP_NAME_LABEL 1061
+
+// Controls the map file dialog adds.
+#define IDC_FILE_REGISTRY 9999
+#define IDC_FILE_FORMAT_GROUP 10000
+#define IDC_FILE_MAP_INFO 32776
 
 // Registry value names of the guide settings.
 #define IDS_GUIDE_WIDTH 1025
