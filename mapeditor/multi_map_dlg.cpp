@@ -169,7 +169,7 @@ void CSaveHtmlMapDlg::OnOK()
     for (int i = 0; i < m_lstMaps.GetCount(); i++) {
         CString listed;
         m_lstMaps.GetText(i, listed);
-        if (listed == m_strName) {
+        if (lstrcmpA(listed, m_strName) == 0) {   // the same characters, case as it stands
             if (BeepMessageBox("Replace existing map?", MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             break;

@@ -73,7 +73,11 @@ public:
         }
         if (box == NULL)
             return "";
-        std::string text = Text(box, 0xFFFF);
+        std::string text;
+        for (int i = 0; i < 50 && text.empty(); i++) {
+            Sleep(20);   // the box may be shown before its text is in
+            EnumChildWindows(box, LongestText, (LPARAM)&text);
+        }
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         Sleep(80);
         return text;
@@ -81,6 +85,17 @@ public:
     static bool IsOpen(HWND dlg) { return IsWindow(dlg) && IsWindowVisible(dlg); }
 
 private:
+    static BOOL CALLBACK LongestText(HWND h, LPARAM lp)
+    {
+        char cls[32], text[1024];
+        GetClassNameA(h, cls, sizeof(cls));
+        if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(h, text, sizeof(text)) > 0) {
+            std::string* best = (std::string*)lp;
+            if (strlen(text) > best->size())
+                *best = text;
+        }
+        return TRUE;
+    }
     struct Search {
         const char* title;
         HWND except;
