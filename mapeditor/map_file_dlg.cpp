@@ -5,7 +5,6 @@
 #include "mapeditor/info_dialogs.h"
 #include "mapeditor/multi_map_dlg.h"
 #include "mapeditor/registry_dlg.h"
-#include "mapeditor/sys_info.h"
 #include "mapeditor/tessary_app.h"
 #include "mapeditor/tessary_doc.h"
 #include "tessary_dialog_ids.h"
@@ -14,7 +13,6 @@
 #define FILE_TYPE_LABEL 1089
 #define FILE_TYPE_COMBO 1136
 #define FILE_DRIVES_COMBO 1137
-#define FILE_HELP_BUTTON 1038
 
 BEGIN_MESSAGE_MAP(CMapFileDialog, CFileDialog)
     ON_BN_CLICKED(IDC_FILE_REGISTRY, OnRegistry)
@@ -50,10 +48,9 @@ BOOL CMapFileDialog::OnInitDialog()
 {
     CFileDialog::OnInitDialog();
     m_nIDHelp = m_nIDTitle;
-    BOOL newShell = gSysInfo.m_bNewShell;
     if (!m_bPicturePrompt) {
-        CRect r = newShell ? ChildRect(this, IDCANCEL) : ChildRect(this, FILE_HELP_BUTTON);
-        r.OffsetRect(0, newShell ? 29 : 68);
+        CRect r = ChildRect(this, IDCANCEL);
+        r.OffsetRect(0, 29);
         m_btnRegistry.Create("Re&gistry...", WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, r, this,
                              IDC_FILE_REGISTRY);
         TakeFont(m_btnRegistry, GetDlgItem(IDCANCEL));
@@ -77,38 +74,28 @@ BOOL CMapFileDialog::OnInitDialog()
     return TRUE;
 }
 
+// The classic dialog keeps its buttons at the top right and the file-type
+// list at the bottom left: the format group goes below the lists, across
+// the file-type list and the drives list, the dialog growing to hold it, and
+// "Map Info..." under "Registry...".
 void CMapFileDialog::CreateFormatControls()
 {
-    BOOL newShell = gSysInfo.m_bNewShell;
     CWnd* pLabel = GetDlgItem(FILE_TYPE_LABEL);
     CRect label = ChildRect(this, FILE_TYPE_LABEL);
     CRect combo = ChildRect(this, FILE_TYPE_COMBO);
     CRect drives = ChildRect(this, FILE_DRIVES_COMBO);
     CRect cancel = ChildRect(this, IDCANCEL);
-    CRect group = label;
-    if (newShell) {
-        group.right = combo.left + combo.Width() * 3 / 4;
-        group.bottom = cancel.bottom + 14;
-        group.OffsetRect(0, combo.bottom - label.top + 2);
-    } else {
-        group.right = drives.left + drives.Width() / 4;
-        group.bottom = drives.bottom;
-        group.OffsetRect(0, drives.bottom - label.top + 8);
-    }
-    // Room for the group below the dialog's own controls.
+    int height = combo.Height() + 16;
+    CRect group(label.left, combo.bottom + 8, drives.right > combo.right ? drives.right : combo.right,
+                combo.bottom + 8 + height);
     CRect window;
     GetWindowRect(&window);
-    int grow = newShell ? group.Height() / 10 : group.Height() + 7;
-    int needed = group.bottom + 8 - ChildRect(this, FILE_TYPE_COMBO).bottom;
     CRect client;
     GetClientRect(&client);
-    if (client.bottom + grow < group.bottom + 6)
-        grow = group.bottom + 6 - client.bottom;   // the whole group stays visible
-    (void)needed;
-    SetWindowPos(NULL, 0, 0, window.Width(), window.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+    int grow = group.bottom + 8 - client.bottom;
+    if (grow > 0)
+        SetWindowPos(NULL, 0, 0, window.Width(), window.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
 
-    if (newShell)
-        m_stcFrame.Create("", WS_CHILD | WS_VISIBLE, group, this, 0xFFFF);
     m_grpFormat.Create("File Format", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_GROUPBOX, group, this,
                        IDC_FILE_FORMAT_GROUP);
     int top = group.top + (group.Height() - 16) / 2 + 4;
@@ -119,23 +106,14 @@ void CMapFileDialog::CreateFormatControls()
                      IDC_FORMAT_NCSA);
     m_btnCern.Create("CERN", WS_CHILD | WS_DISABLED | BS_AUTORADIOBUTTON, centre, this, IDC_FORMAT_CERN);
     m_btnCsim.Create("CSIM", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, centre, this, IDC_FORMAT_CSIM);
-    group.right -= 55;
-    m_grpFormat.MoveWindow(&group);
     if (m_pMapInfo != NULL) {
-        CRect r;
-        if (newShell) {
-            r = ChildRect(this, IDCANCEL);
-            r.OffsetRect(0, 29);
-            r.OffsetRect(combo.right - r.right, 0);
-        } else {
-            r = cancel;
-            r.OffsetRect(0, (top + 8) - (r.top + r.Height() / 2));
-        }
+        CRect r = cancel;
+        r.OffsetRect(0, 2 * 29);
         m_btnMapInfo.Create("Map &Info...", WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, r, this,
                             IDC_FILE_MAP_INFO);
+        TakeFont(m_btnMapInfo, GetDlgItem(IDCANCEL));
     }
-    for (CWnd* p : { (CWnd*)&m_grpFormat, (CWnd*)&m_btnNcsa, (CWnd*)&m_btnCern, (CWnd*)&m_btnCsim,
-                     (CWnd*)&m_btnMapInfo })
+    for (CWnd* p : { (CWnd*)&m_grpFormat, (CWnd*)&m_btnNcsa, (CWnd*)&m_btnCern, (CWnd*)&m_btnCsim })
         TakeFont(*p, pLabel);
 }
 

@@ -46,7 +46,6 @@ public:
     BOOL m_bRegistryChosen = FALSE;
     CString m_strRegistryName;
     CButton m_btnRegistry, m_btnMapInfo, m_grpFormat, m_btnNcsa, m_btnCern, m_btnCsim;
-    CStatic m_stcFrame;
     BOOL m_bReady = FALSE;
 
 protected:

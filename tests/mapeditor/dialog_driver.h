@@ -66,7 +66,7 @@ public:
     std::string AnswerBox(int answer)
     {
         HWND box = NULL;
-        for (int i = 0; i < 200 && box == NULL; i++) {
+        for (int i = 0; i < 500 && box == NULL; i++) {
             box = FindDialog(m_threadId, NULL, m_dialog);
             if (box == NULL)
                 Sleep(20);

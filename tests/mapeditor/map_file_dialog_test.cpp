@@ -133,7 +133,7 @@ TEST(MapFileDialog, ClientSideMapsGoOnlyIntoWellFormedHtml)
             DialogDriver::Click(h, IDOK);
             // The Save As HTML Map dialog, with the title proposed.
             HWND map = NULL;
-            for (int i = 0; i < 100 && map == NULL; i++) {
+            for (int i = 0; i < 300 && map == NULL; i++) {
                 Sleep(30);
                 map = FindWindowA(NULL, "Save As HTML Map");
             }

@@ -34,7 +34,8 @@ BOOL CALLBACK NoteDialog(HWND h, LPARAM lp)
     char cls[32], title[256];
     GetClassNameA(h, cls, sizeof(cls));
     GetWindowTextA(h, title, sizeof(title));
-    if (pid == seen->process && strcmp(cls, "#32770") == 0 && IsWindowVisible(h))
+    // The picture loader's progress box is no question to the user.
+    if (pid == seen->process && strcmp(cls, "#32770") == 0 && IsWindowVisible(h) && strcmp(title, "Loading Image") != 0)
         seen->dialogs.push_back(title);
     return TRUE;
 }
