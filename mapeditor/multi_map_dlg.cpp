@@ -31,14 +31,16 @@ void CMultiMapDlg::AddMap(LPCSTR lpszMapName, LPCSTR lpszGraphic)
 
 void CMultiMapDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, IDC_MULTI_MAP_LIST, m_lstMaps);
+    // The list stays the dialog's own window: its rows are drawn here.
 }
 
 BOOL CMultiMapDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CRect list, label;
-    m_lstMaps.GetWindowRect(&list);
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_MULTI_MAP_LIST);
+    CRect list(0, 0, 0, 0), label;
+    if (hList != NULL)
+        ::GetWindowRect(hList, &list);
     if (CWnd* p = GetDlgItem(IDC_MULTI_MAP_NAME_LABEL)) {
         p->GetWindowRect(&label);
         m_nNameColumn = label.left - list.left - 1;
@@ -47,11 +49,13 @@ BOOL CMultiMapDlg::OnInitDialog()
         p->GetWindowRect(&label);
         m_nGraphicColumn = label.left - list.left - 1;
     }
-    m_lstMaps.ResetContent();
+    ::SendMessageA(hList, LB_RESETCONTENT, 0, 0);
     POSITION pos = m_rows.GetHeadPosition();
-    while (pos != NULL)
-        m_lstMaps.AddString(m_rows.GetNext(pos));
-    m_lstMaps.SetCurSel(0);
+    while (pos != NULL) {
+        CString row = m_rows.GetNext(pos);
+        ::SendMessageA(hList, LB_ADDSTRING, 0, (LPARAM)(LPCSTR)row);
+    }
+    ::SendMessageA(hList, LB_SETCURSEL, 0, 0);
     return TRUE;
 }
 
@@ -92,10 +96,15 @@ void CMultiMapDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CMultiMapDlg::OnOK()
 {
-    int sel = m_lstMaps.GetCurSel();
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_MULTI_MAP_LIST);
+    int sel = (int)::SendMessageA(hList, LB_GETCURSEL, 0, 0);
     if (sel >= 0) {
         CString row;
-        m_lstMaps.GetText(sel, row);
+        int length = (int)::SendMessageA(hList, LB_GETTEXTLEN, sel, 0);
+        if (length > 0) {
+            ::SendMessageA(hList, LB_GETTEXT, sel, (LPARAM)row.GetBuffer(length + 1));
+            row.ReleaseBuffer(length);
+        }
         int tab = row.Find('\t');
         if (tab >= 0) {
             m_strMapName = row.Left(tab);

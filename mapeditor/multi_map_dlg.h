@@ -29,7 +29,6 @@ public:
     COLORREF m_clrHighlightText, m_clrWindowText;
     int m_nNameColumn = 0, m_nGraphicColumn = 0;
     CString m_strItemText;
-    CListBox m_lstMaps;
 };
 
 class CSaveHtmlMapDlg : public CDialog {

@@ -18,7 +18,6 @@ CPrefsDlg::CPrefsDlg(CWnd* pParent) : CDialog(IDD_PREFERENCES, pParent)
 
 void CPrefsDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, IDC_PREF_FILL_TYPE, m_cboFillType);
     DDX_Radio(pDX, IDC_FORMAT_NCSA, m_nMapType);
     DDX_Check(pDX, IDC_PREF_AREA_PROMPT, m_bAreaPrompt);
     DDX_Check(pDX, IDC_PREF_REQUIRE_DEFAULT, m_bRequireDefault);
@@ -48,9 +47,10 @@ BOOL CPrefsDlg::OnInitDialog()
         m_nFillType = p.fillType;
     }
     CDialog::OnInitDialog();
+    // The list stays the dialog's own window: its items are drawn here.
     for (int i = 0; i < 6; i++)
-        m_cboFillType.AddString("..");
-    m_cboFillType.SetCurSel(m_nFillType);
+        ::SendDlgItemMessageA(m_hWnd, IDC_PREF_FILL_TYPE, CB_ADDSTRING, 0, (LPARAM)"..");
+    ::SendDlgItemMessageA(m_hWnd, IDC_PREF_FILL_TYPE, CB_SETCURSEL, m_nFillType, 0);
     return TRUE;
 }
 
@@ -58,7 +58,7 @@ void CPrefsDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    int sel = m_cboFillType.GetCurSel();
+    int sel = (int)::SendDlgItemMessageA(m_hWnd, IDC_PREF_FILL_TYPE, CB_GETCURSEL, 0, 0);
     if (sel >= 0)
         m_nFillType = sel;
     CTessaryApp* pApp = GetTessaryApp();
@@ -196,7 +196,7 @@ void CPrefsDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CPrefsDlg::OnFillTypeCloseUp()
 {
-    int sel = m_cboFillType.GetCurSel();
+    int sel = (int)::SendDlgItemMessageA(m_hWnd, IDC_PREF_FILL_TYPE, CB_GETCURSEL, 0, 0);
     if (sel >= 0)
         m_nFillType = sel;
     CRect fill = SampleRect(IDC_PREF_FILL_SAMPLE);

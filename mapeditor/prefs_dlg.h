@@ -21,7 +21,6 @@ public:
     // The colour field a swatch control stands for, or NULL.
     COLORREF* ColourOf(int nID);
 
-    CComboBox m_cboFillType;
     int m_nMapType = 0;
     int m_bAreaPrompt = 0, m_bRequireDefault = 0, m_bFillArea = 0, m_bShowHandles = 0, m_bTrueNcsaCircles = 0;
     COLORREF m_clrSelected = 0, m_clrFlyby = 0, m_clrDefault = 0;
