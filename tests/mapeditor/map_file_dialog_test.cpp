@@ -133,12 +133,13 @@ TEST(MapFileDialog, ClientSideMapsGoOnlyIntoWellFormedHtml)
             DialogDriver::Click(h, IDOK);
             // The Save As HTML Map dialog, with the title proposed.
             HWND map = NULL;
-            for (int i = 0; i < 300 && map == NULL; i++) {
+            for (int i = 0; i < 300 && (map == NULL || !IsWindowVisible(map)); i++) {
                 Sleep(30);
                 map = FindWindowA(NULL, "Save As HTML Map");
             }
             if (map == NULL)
                 return;
+            Sleep(100);   // the dialog finishes its start
             proposed = DialogDriver::Text(map, IDC_MAP_NAME);
             char item[64] = "";
             SendMessageA(GetDlgItem(map, IDC_MAP_LIST), LB_GETTEXT, 0, (LPARAM)item);
