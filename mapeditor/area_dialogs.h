@@ -1,8 +1,7 @@
-// The dialogs the map view and the main frame open: "Area Settings" (the URL
-// and comment of one area), "Grid Settings", "Create Guides", "Areas
-// Existing", "General Preferences", "Test The Map" and the test window.  For
-// now each closes at once as if cancelled; the callers' fields are their
-// interface.
+// The dialogs about areas and their layout: "Area Settings" (one area's URL
+// and comment and its place in the list), "Grid Settings" (the snap grid),
+// "Create Guides" (a grid of rectangular guide areas) and "Areas Existing"
+// (whether guides are added to the areas there or replace them).
 #ifndef TESSARY_AREA_DIALOGS_H
 #define TESSARY_AREA_DIALOGS_H
 
@@ -11,82 +10,92 @@
 class CMapArea;
 class CSnapGrid;
 
-// Area Settings ends with this when the user asks to delete the area.
-#define IDC_AREA_DELETE 1012
+// Area Settings ends with IDC_AREA_DELETE when the user asks to delete the
+// area, Areas Existing with IDC_GUIDES_REPLACE for "Replace".
+#include "tessary_dialog_ids.h"
 
 class CAreaSettingsDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
 public:
-    explicit CAreaSettingsDlg(CWnd* pParent = NULL) : CDialog(230, pParent) {}
-    virtual int DoModal() override { return IDCANCEL; }
+    explicit CAreaSettingsDlg(CWnd* pParent = NULL);
+    virtual BOOL OnInitDialog() override;
+    virtual void OnOK() override;
+    virtual void DoDataExchange(CDataExchange* pDX) override;
+    void OnChangeUrl();
+    void OnPrevArea();
+    void OnNextArea();
+    void OnDeleteArea() { EndDialog(IDC_AREA_DELETE); }
+    // Title and the enabled states of Up, Down and OK.
+    void UpdateControls();
+
     CMapArea* m_pArea = NULL;
     int m_nNumber = 0;   // the area's number (index + 1)
     int m_nCount = 0;    // the number of areas
+    CButton m_btnOK, m_btnUp, m_btnDown;
+    CEdit m_edtURL, m_edtComment;
     CString m_strComment;
     CString m_strURL;
+    CString m_strDimensions, m_strPosition, m_strType;
 };
 
 class CGridSettingsDlg : public CDialog {
 public:
-    explicit CGridSettingsDlg(CSnapGrid* pGrid, CWnd* pParent = NULL) : CDialog(238, pParent), m_pGrid(pGrid) {}
-    virtual int DoModal() override { return IDCANCEL; }
-    CSnapGrid* m_pGrid;
+    explicit CGridSettingsDlg(CWnd* pParent = NULL);
+    virtual BOOL OnInitDialog() override;
+    virtual void OnOK() override;
+    virtual void DoDataExchange(CDataExchange* pDX) override;
+
+    int m_bEnabled = FALSE;
+    CString m_strHeight, m_strOffsetX, m_strOffsetY, m_strWidth;
+    int m_nVisibility = -1;
+    CSnapGrid* m_pGrid = NULL;
 };
 
-// The layout of guides: a grid of rectangles over the picture.
+// The layout of a grid of guides; the field names say what the registry
+// values "Left"/"Top" (the gaps) and "XOffset"/"YOffset" (the start) hold.
 struct GuideSettings {
-    int across = 0;
-    int down = 0;
-    int height = 0;
-    int width = 0;
-    int topStart = 0;
-    int leftStart = 0;
-    int horizontalGap = 0;
-    int verticalGap = 0;
-    CString baseURL;   // every guide's URL, or a format with one "%d"
+    int across = 0, down = 0, height = 32, width = 32;
+    int topStart = 0, leftStart = 0, horizontalGap = 0, verticalGap = 0;
+    CString baseURL;
 };
 
 class CGuidesDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
 public:
-    CGuidesDlg(int nImageWidth, int nImageHeight, CWnd* pParent = NULL)
-        : CDialog(239, pParent), m_nImageWidth(nImageWidth), m_nImageHeight(nImageHeight) {}
-    virtual int DoModal() override { return IDCANCEL; }
-    int m_nImageWidth;
-    int m_nImageHeight;
-    GuideSettings m_settings;
-};
+    explicit CGuidesDlg(CWnd* pParent = NULL);
+    virtual BOOL OnInitDialog() override;
+    virtual void OnOK() override;
+    virtual void DoDataExchange(CDataExchange* pDX) override;
+    void OnEditUpdate();
+    void OnEditChange();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void LoadSettings();
+    void SaveSettings();
+    // The bounds text of a layout; FALSE when the layout cannot be confirmed.
+    static BOOL Bounds(const GuideSettings& s, int pictureWidth, int pictureHeight, CString* pText);
+    // The decimal digits among the first four characters.
+    static CString DigitsOnly(const CString& text);
 
-// "Areas Existing" ends with this when the guides replace the areas.
-#define IDC_AREAS_REPLACE 1031
+    GuideSettings m_settings;
+    int m_nPictureWidth = 0, m_nPictureHeight = 0;
+    CButton m_btnOK;
+    CStatic m_stcBounds;
+    CString m_strAcross, m_strDown, m_strHeight, m_strWidth;
+    CString m_strTopStart, m_strLeftStart, m_strHorizontalGap, m_strVerticalGap;
+    CString m_strBounds, m_strPictureSize, m_strBaseURL;
+    COLORREF m_clrBounds = 0;
+    BOOL m_bFilling = FALSE;
+};
 
 class CAreasExistDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
 public:
-    explicit CAreasExistDlg(int nCount, CWnd* pParent = NULL) : CDialog(240, pParent), m_nCount(nCount) {}
-    virtual int DoModal() override { return IDCANCEL; }
-    int m_nCount;
-};
-
-class CPreferencesDlg : public CDialog {
-public:
-    explicit CPreferencesDlg(CWnd* pParent = NULL) : CDialog(242, pParent) {}
-    virtual int DoModal() override { return IDCANCEL; }
-};
-
-class CTestNoteDlg : public CDialog {
-public:
-    explicit CTestNoteDlg(CWnd* pParent = NULL) : CDialog(246, pParent) {}
-    virtual int DoModal() override { return IDCANCEL; }
-    BOOL m_bNeverShow = FALSE;
-};
-
-class CTestMapDlg : public CDialog {
-public:
-    explicit CTestMapDlg(CWnd* pParent = NULL) : CDialog(247, pParent) {}
-    virtual int DoModal() override { return IDCANCEL; }
-    struct ImageRecord* m_pImage = NULL;
-    CPalette* m_pPalette = NULL;
-    CMapArea** m_pAreas = NULL;
-    int m_nAreaCount = 0;
-    CString m_strDefaultURL;
+    explicit CAreasExistDlg(CWnd* pParent = NULL);
+    virtual BOOL OnInitDialog() override;
+    virtual void DoDataExchange(CDataExchange* pDX) override;
+    void OnReplace() { EndDialog(IDC_GUIDES_REPLACE); }
+    CString m_strText;
+    int m_nCount = 0;
 };
 
 #endif

@@ -41,12 +41,23 @@ CString CCsimWriter::UrlValue(const CString& url)
     return url;
 }
 
+CString CCsimWriter::CommentSafe(const CString& value)
+{
+    CString s = value;
+    int i;
+    while ((i = s.Find("--")) >= 0)
+        s = s.Left(i + 1) + " " + s.Mid(i + 1);
+    if (!s.IsEmpty() && s[s.GetLength() - 1] == '-')
+        s += " ";   // "-" next to the closing "-->" would make "--->"
+    return s;
+}
+
 BOOL CCsimWriter::WriteComment(Keyword keyword, LPCSTR lpszValue)
 {
     if (lpszValue == NULL || *lpszValue == 0)
         return TRUE;
     return WriteString("<!-- ") && WriteString(GetKeyword(kwHeaderStart)) && WriteString(GetKeyword(keyword)) &&
-           WriteString(":") && WriteString(OneLine(lpszValue)) && WriteText(" -->", TRUE);
+           WriteString(":") && WriteString(CommentSafe(OneLine(lpszValue))) && WriteText(" -->", TRUE);
 }
 
 BOOL CCsimWriter::WriteHeader(MapInfo* pInfo)

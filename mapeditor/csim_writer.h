@@ -26,6 +26,9 @@ public:
     // A URL as an attribute value: as it stands, or in quotes when it holds
     // something that would end an unquoted value.
     static CString UrlValue(const CString& url);
+    // Text inside a comment: no "--" in it, so it cannot end the comment
+    // and put the rest into the page.
+    static CString CommentSafe(const CString& value);
 
     CString m_strMapName;
     const BYTE* m_pSource;

@@ -66,7 +66,10 @@ void CHtmlMapReader::ParseHtml()
             if (tag.Parse(&p)) {
                 OnTag(tag, start);
             } else if (tag.m_bFault) {
-                break;   // a tag cut off by the end of the view
+                // A tag cut off by the end of the view: the text still runs
+                // to the end, and all of it is kept.
+                m_pPosition = m_pSource->GetData() + m_pSource->GetViewSize();
+                return;
             }
             if (m_pSource->ReadByte(p) == 0)
                 break;

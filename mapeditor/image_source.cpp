@@ -35,6 +35,10 @@ BOOL CImageSource::OpenSource(LPCSTR lpszNameOrResource)
     HMODULE hModule = AfxGetResourceHandle();
     m_bResource = TRUE;
     m_hResource = ::FindResourceA(hModule, lpszNameOrResource, "GIF!");
+    // The resource compiler of this build cannot name the type "GIF!": the
+    // pictures may stand as raw data under the same number.
+    if (m_hResource == NULL)
+        m_hResource = ::FindResourceA(hModule, lpszNameOrResource, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
     if (m_hResource == NULL)
         return FALSE;
     m_dwLength = ::SizeofResource(hModule, m_hResource);

@@ -5,6 +5,7 @@
 
 #include "mapeditor/area_dialogs.h"
 #include "mapeditor/map_area.h"
+#include "mapeditor/prefs_dlg.h"
 #include "mapeditor/tessary_app.h"
 #include "mapeditor/tessary_view.h"
 #include "tessary_ids.h"
@@ -361,7 +362,7 @@ void CMainFrame::WinHelp(DWORD dwData, UINT nCmd)
 
 void CMainFrame::OnPreferences()
 {
-    CPreferencesDlg dlg(this);
+    CPrefsDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;
     CMapArea::CreateSharedPens();

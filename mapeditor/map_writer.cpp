@@ -15,6 +15,8 @@ CMapWriter::CMapWriter(BOOL bRegistry) : CMapStore(bRegistry)
 CMapWriter::~CMapWriter()
 {
     delete m_pCsimWriter;
+    if (!m_strTempFile.IsEmpty())
+        ::DeleteFileA(m_strTempFile);   // a writer given up before Close
 }
 
 BOOL CMapWriter::Open(LPCSTR lpszName)
@@ -30,12 +32,37 @@ BOOL CMapWriter::Open(LPCSTR lpszName)
         }
         return outcome == keyCreated;
     }
-    DWORD size = MAP_WRITE_WINDOW;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (::GetFileAttributesExA(lpszName, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
-        data.nFileSizeLow > size)
-        size = data.nFileSizeLow;   // the whole of a longer file is seen
-    return OpenFile(lpszName, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, size);
+    // The old file is only read: the new text goes to a temporary file
+    // beside it, which replaces it when it is complete (Close).  Whatever
+    // fails on the way, the old file stays as it was.
+    m_strTarget = lpszName;
+    DWORD attributes = ::GetFileAttributesA(lpszName);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+            return FALSE;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!::GetFileAttributesExA(lpszName, GetFileExInfoStandard, &data) || data.nFileSizeHigh != 0)
+            return FALSE;
+        // An empty file cannot be mapped, and has nothing to keep.
+        if (data.nFileSizeLow > 0 && !OpenFile(lpszName, CFile::modeRead | CFile::shareDenyWrite, 0))
+            return FALSE;
+    }
+    char full[MAX_PATH];
+    LPSTR pFilePart = NULL;
+    DWORD n = ::GetFullPathNameA(lpszName, sizeof(full), full, &pFilePart);
+    if (n == 0 || n >= sizeof(full) || pFilePart == NULL) {
+        CMapStore::Close();
+        return FALSE;
+    }
+    *pFilePart = 0;   // the target's folder
+    char temp[MAX_PATH];
+    if (::GetTempFileNameA(full, "tsy", 0, temp) == 0) {
+        CMapStore::Close();
+        return FALSE;
+    }
+    m_strTempFile = temp;
+    m_bFileOpen = TRUE;
+    return TRUE;
 }
 
 BOOL CMapWriter::WriteText(LPCSTR lpszText, BOOL bEndOfLine)
@@ -258,7 +285,8 @@ BOOL CMapWriter::WriteArea(CMapArea* pArea)
             WriteString(" ");
             WriteText(url, TRUE);
         } else {
-            int x = r.right, y = r.bottom;
+            // The edge point is a point on the circle, as web servers read it.
+            int x = cx + radius, y = cy;
             CTessaryApp* pApp = GetTessaryApp();
             if (pApp != NULL && pApp->m_prefs.trueNcsaCircles) {
                 x = cx;
@@ -313,8 +341,9 @@ void CMapWriter::Close()
         CMapStore::Close();
         return;
     }
-    if (!m_bOpen)
+    if (!m_bFileOpen)
         return;
+    m_bFileOpen = FALSE;
     if (m_pCsimWriter != NULL) {
         m_pCsimWriter->Close();
         m_output.swap(m_pCsimWriter->m_output);
@@ -323,20 +352,31 @@ void CMapWriter::Close()
         delete m_pCsimWriter;
         m_pCsimWriter = NULL;
     }
-    // The view goes first; Truncate then writes the text and cuts the file.
-    CMapStore::Close();
+    CMapStore::Close();   // the old file is no longer held
+    if (!m_bFailed && !CommitFile())
+        m_bFailed = TRUE;
+    if (!m_strTempFile.IsEmpty()) {
+        ::DeleteFileA(m_strTempFile);
+        m_strTempFile.Empty();
+    }
 }
 
-void CMapWriter::Truncate()
+// Writes the text into the temporary file and puts it in the old file's place.
+BOOL CMapWriter::CommitFile()
 {
-    if (m_hFile == INVALID_HANDLE_VALUE)
-        return;
+    HANDLE hFile = ::CreateFileA(m_strTempFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
     DWORD written = 0;
-    BOOL ok = ::SetFilePointer(m_hFile, 0, NULL, FILE_BEGIN) == 0 &&
-              (m_output.empty() ||
-               (::WriteFile(m_hFile, m_output.data(), (DWORD)m_output.size(), &written, NULL) &&
+    BOOL ok = (m_output.empty() ||
+               (::WriteFile(hFile, m_output.data(), (DWORD)m_output.size(), &written, NULL) &&
                 written == m_output.size())) &&
-              ::SetEndOfFile(m_hFile);
+              ::FlushFileBuffers(hFile);
+    ::CloseHandle(hFile);
     if (!ok)
-        m_bFailed = TRUE;
+        return FALSE;
+    if (!::MoveFileExA(m_strTempFile, m_strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return FALSE;
+    m_strTempFile.Empty();
+    return TRUE;
 }

@@ -5,10 +5,10 @@
 // calls is fixed: Open, WriteHeader, WriteDefault and WriteArea (the default
 // line last for client-side output), Close.
 //
-// File output is gathered in memory and written over the file when the
-// writer closes, the file then cut to the written length; nothing is
-// limited by the size of the mapped window, which only serves to read what
-// the file held.
+// File output is gathered in memory; at Close it goes into a temporary file
+// beside the target, which then replaces the target.  The old file is only
+// read (an HTML file keeps its other text), so a save that fails anywhere
+// leaves it as it was.
 #ifndef TESSARY_MAP_WRITER_H
 #define TESSARY_MAP_WRITER_H
 
@@ -21,8 +21,7 @@ class CMapArea;
 class CCsimWriter;
 struct MapInfo;
 
-// The window in which an existing map or HTML file is seen while it is
-// rewritten (at least; a longer file is mapped whole).
+// The size of the window in which earlier versions saw an existing file.
 #define MAP_WRITE_WINDOW 65432
 
 class CMapWriter : public CMapStore {
@@ -36,7 +35,6 @@ public:
     // FALSE for an area of a kind the output has no form for.
     virtual BOOL WriteArea(CMapArea* pArea);
     virtual void Close() override;
-    virtual void Truncate() override;
 
     // FALSE once anything could not be stored (a registry value, the file).
     BOOL Succeeded() const { return !m_bFailed; }
@@ -64,6 +62,12 @@ public:
     CCsimWriter* m_pCsimWriter = NULL;
     std::string m_output;   // the file's new text
     BOOL m_bFailed = FALSE;
+    CString m_strTarget;     // the file the map goes to
+    CString m_strTempFile;   // where it is written first
+    BOOL m_bFileOpen = FALSE;
+
+protected:
+    BOOL CommitFile();
 };
 
 #endif

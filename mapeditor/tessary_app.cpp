@@ -5,7 +5,9 @@
 #include <malloc.h>
 #include <shlobj.h>
 
+#include "mapeditor/info_dialogs.h"
 #include "mapeditor/mainfrm.h"
+#include "mapeditor/map_file_dlg.h"
 #include "mapeditor/static_ctl.h"
 #include "mapeditor/sys_info.h"
 #include "mapeditor/tessary_doc.h"
@@ -335,8 +337,35 @@ int CTessaryApp::ExitInstance()
 
 // Opening documents.
 
+BOOL CTessaryApp::IsPictureName(LPCSTR lpszFileName)
+{
+    CString name(lpszFileName);
+    name.TrimRight();
+    if (name.GetLength() >= 2 && name[0] == '"' && name[name.GetLength() - 1] == '"')
+        name = name.Mid(1, name.GetLength() - 2);
+    int dot = name.ReverseFind('.');
+    if (dot < 0 || name.Find('\\', dot) >= 0)
+        return FALSE;
+    CString ext = name.Mid(dot);
+    ext.MakeLower();
+    return ext == ".gif" || ext == ".jpg" || ext == ".jpeg";
+}
+
 CDocument* CTessaryApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
+    // A picture starts a new map on it, without asking for it again.
+    if (IsPictureName(lpszFileName) && m_pFirstMapTemplate != NULL) {
+        CString name(lpszFileName);
+        name.TrimRight();
+        if (name.GetLength() >= 2 && name[0] == '"')
+            name = name.Mid(1, name.GetLength() - 2);
+        char full[MAX_PATH];
+        AfxFullPath(full, name);
+        m_strStartPicture = full;
+        CDocument* pDoc = m_pFirstMapTemplate->OpenDocumentFile(NULL);
+        m_strStartPicture.Empty();
+        return pDoc;
+    }
     CDocument* pDoc = MatchAndOpenDocument(lpszFileName);
     if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTessaryDoc)))
         pDoc->SetPathName(((CTessaryDoc*)pDoc)->m_strMapPath, FALSE);
@@ -396,8 +425,10 @@ BOOL CTessaryApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
 {
     CString title;
     title.LoadString(nIDSTitle);
-    CFileDialog dlg(bOpenFileDialog);
+    CMapFileDialog dlg(bOpenFileDialog, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nIDSTitle);
     dlg.m_ofn.Flags |= lFlags & ~TESSARY_OFN_PICTURE;
+    dlg.m_bPicturePrompt = (lFlags & TESSARY_OFN_PICTURE) != 0;
+    dlg.m_pMapInfo = pDocument != NULL ? &pDocument->m_mapInfo : NULL;
     if (!bOpenFileDialog)
         dlg.m_ofn.Flags &= ~OFN_OVERWRITEPROMPT;
 
@@ -426,6 +457,10 @@ BOOL CTessaryApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
     if (!defaultExt.IsEmpty())
         dlg.m_ofn.lpstrDefExt = defaultExt;
     BOOL ok = dlg.DoModal() == IDOK;
+    if (dlg.m_bRegistryChosen) {
+        fileName = dlg.m_strRegistryName;   // "name /r"
+        return TRUE;
+    }
     if (ok)
         fileName = file;
     return ok;
@@ -448,7 +483,8 @@ void CTessaryApp::OnFileOpen()
 
 void CTessaryApp::OnAppAbout()
 {
-    // The About box comes with the editor's dialogs.
+    CAboutDlg dlg;
+    dlg.DoModal();
 }
 
 // Idle time: each open map checks one area per idle count (0, 1, 2, ...).

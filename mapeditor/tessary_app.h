@@ -69,6 +69,10 @@ public:
     virtual void AddToRecentFileList(LPCSTR lpszPathName) override;
 
     CDocument* MatchAndOpenDocument(LPCSTR lpszFileName);
+    // A GIF or JPEG name (quotes allowed), which opens as a new map on it.
+    static BOOL IsPictureName(LPCSTR lpszFileName);
+    // The picture a new map is made on without the prompt; empty otherwise.
+    CString m_strStartPicture;
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate** ppTemplates, CTessaryDoc* pDocument);
     void AppendTemplateFilter(CString& filter, OPENFILENAMEA& ofn, CDocTemplate* pTemplate, CString* pstrDefaultExt);

@@ -170,11 +170,16 @@ BOOL CTessaryDoc::OnNewDocument()
     ResetMapInfo(m_mapInfo);
     m_strMapPath.Empty();
     m_strImagePath.Empty();
-    CNewMapDlg dlg;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    if (!PromptForPicture(m_strImagePath))
-        return FALSE;
+    CTessaryApp* pApp = GetTessaryApp();
+    if (pApp != NULL && !pApp->m_strStartPicture.IsEmpty()) {
+        m_strImagePath = pApp->m_strStartPicture;   // named on the command line
+    } else {
+        CNewMapDlg dlg;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        if (!PromptForPicture(m_strImagePath))
+            return FALSE;
+    }
     m_strPathName.Empty();
     UpdateTitle();
     m_mapInfo.image = m_strImageName;
@@ -328,8 +333,8 @@ BOOL CTessaryDoc::CheckAreaUrls()
     dlg.m_pArea = m_pAreas[last];
     dlg.m_nNumber = last + 1;
     dlg.m_nCount = m_nAreaCount;
-    dlg.DoModal();
-    return TRUE;
+    // Only a URL given there lets the save go on.
+    return dlg.DoModal() == IDOK && !m_pAreas[last]->m_strURL.IsEmpty();
 }
 
 BOOL CTessaryDoc::CheckExtension(LPCSTR lpszPath)
@@ -379,6 +384,18 @@ BOOL CTessaryDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
     return result;
 }
 
+CString CTessaryDoc::ProposedMapName() const
+{
+    // A new map is named after its picture, never as the picture itself.
+    CString name = m_strImageName;
+    int dot = name.ReverseFind('.');
+    if (dot > 0)
+        name = name.Left(dot);
+    if (name.IsEmpty())
+        return name;
+    return name + (m_mapInfo.format == mapFormatCsim ? ".htm" : ".map");
+}
+
 BOOL CTessaryDoc::SaveWithPrompt(LPCSTR lpszPathName, BOOL bReplace)
 {
     CString newName = lpszPathName != NULL ? lpszPathName : "";
@@ -387,7 +404,7 @@ BOOL CTessaryDoc::SaveWithPrompt(LPCSTR lpszPathName, BOOL bReplace)
         newName = m_strPathName;
         m_bRegistry = FALSE;
         if (bReplace && newName.IsEmpty())
-            newName = ProposedFileName();
+            newName = ProposedMapName();
         CString file, directory;
         SplitPath(newName, &file, &directory);
         if (!directory.IsEmpty())

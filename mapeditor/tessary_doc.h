@@ -51,6 +51,9 @@ public:
     virtual void OnIdle() override;
 
     BOOL SaveWithPrompt(LPCSTR lpszPathName, BOOL bReplace);
+    // The name Save As proposes for a map not saved before: the picture's
+    // name with the map's extension.
+    CString ProposedMapName() const;
     BOOL CheckAreaUrls();
     BOOL CheckExtension(LPCSTR lpszPath);
     BOOL EditMapInfo();

@@ -4,6 +4,7 @@
 #include "mapeditor/tessary_view.h"
 
 #include "mapeditor/area_dialogs.h"
+#include "mapeditor/test_map_dlg.h"
 #include "mapeditor/map_area.h"
 #include "mapeditor/snap_grid.h"
 #include "mapeditor/tessary_app.h"
@@ -304,7 +305,9 @@ void CTessaryView::OnEditPaste()
 
 void CTessaryView::OnGridSettings()
 {
-    CGridSettingsDlg dlg(m_pGrid, this);
+    CGridSettingsDlg dlg(this);
+    if (m_pGrid != NULL)
+        dlg.m_pGrid = m_pGrid;
     if (dlg.DoModal() == IDOK)
         Invalidate(FALSE);
 }
@@ -336,7 +339,9 @@ void CTessaryView::OnCreateGuides()
     CTessaryDoc* pDoc = GetDocument();
     if (pDoc == NULL || pDoc->m_pImage == NULL)
         return;
-    CGuidesDlg dlg(pDoc->m_pImage->width, pDoc->m_pImage->height, this);
+    CGuidesDlg dlg(this);
+    dlg.m_nPictureWidth = pDoc->m_pImage->width;
+    dlg.m_nPictureHeight = pDoc->m_pImage->height;
     if (dlg.DoModal() != IDOK)
         return;
     for (;;) {
@@ -352,11 +357,12 @@ void CTessaryView::OnCreateGuides()
                     continue;
                 }
             } else {
-                CAreasExistDlg ask(AreaCount(), this);
+                CAreasExistDlg ask(this);
+                ask.m_nCount = AreaCount();
                 int answer = ask.DoModal();
                 if (answer == IDCANCEL)
                     return;
-                if (answer != IDC_AREAS_REPLACE)
+                if (answer != IDC_GUIDES_REPLACE)
                     break;
             }
             CWaitCursor wait;
@@ -424,9 +430,10 @@ void CTessaryView::OnTestMap()
     CTestMapDlg dlg(this);
     dlg.m_pImage = pDoc->m_pImage;
     dlg.m_pPalette = &pDoc->m_palette;
-    dlg.m_pAreas = m_pAreas;
-    dlg.m_nAreaCount = AreaCount();
+    dlg.m_ppAreas = m_pAreas;
+    dlg.m_pnAreaCount = &pDoc->m_nAreaCount;
     dlg.m_strDefaultURL = pDoc->m_mapInfo.defaultURL;
+    dlg.m_nFormat = pDoc->m_mapInfo.format;
     dlg.DoModal();
     for (int i = 0; i < AreaCount(); i++)
         m_pAreas[i]->SetZoom(m_palette.GetZoom());

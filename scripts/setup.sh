@@ -21,6 +21,7 @@ PACKAGES=(
     sn python3-aiosmtpd
     pulseaudio
     ghostscript
+    apache2
 )
 # The text-mode browsers that bench/compare.sh times the layout against.
 PACKAGES+=(links2 w3m lynx)

@@ -2,7 +2,9 @@
 // client-side writer, which must keep every other byte of the HTML file.
 #include <gtest/gtest.h>
 
+#include "dialog_driver.h"
 #include "map_test_util.h"
+#include "tessary_dialog_ids.h"
 #include "mapeditor/html_map_reader.h"
 #include "mapeditor/html_tag.h"
 
@@ -216,9 +218,32 @@ TEST(HtmlMapReader, OpenAndParseThroughTheMapReader)
     ASSERT_TRUE(WriteText(path, "  \r\n<HTML><MAP NAME=first><AREA COORDS=1,1,5,5 HREF=a></MAP>"
                                 "<MAP NAME=second><AREA COORDS=2,2,6,6 HREF=b></MAP></HTML>"));
     CTessaryDoc doc;
-    ASSERT_TRUE(LoadMap(doc, path.c_str(), FALSE));
-    EXPECT_STREQ(doc.m_mapInfo.title, "first") << "the choice of maps takes the first for now";
+    // The user is asked which map: the rows in file order, the first selected.
+    std::vector<std::string> rows;
+    int selected = -1;
+    {
+        DialogDriver driver("Multiple Maps in HTML File", [&](HWND h) {
+            HWND list = GetDlgItem(h, IDC_MULTI_MAP_LIST);
+            selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+            for (int i = 0; i < (int)SendMessageA(list, LB_GETCOUNT, 0, 0); i++) {
+                char row[128] = "";
+                SendMessageA(list, LB_GETTEXT, i, (LPARAM)row);
+                rows.push_back(row);
+            }
+            SendMessageA(list, LB_SETCURSEL, 1, 0);
+            DialogDriver::Click(h, IDOK);
+        });
+        ASSERT_TRUE(LoadMap(doc, path.c_str(), FALSE));
+    }
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(rows, (std::vector<std::string>{ "first\t<unknown>", "second\t<unknown>" }));
+    EXPECT_STREQ(doc.m_mapInfo.title, "second") << "the chosen map is read";
     EXPECT_EQ(doc.m_mapInfo.format, mapFormatCsim);
+    {
+        CTessaryDoc cancelled;
+        DialogDriver driver("Multiple Maps in HTML File", [&](HWND h) { DialogDriver::Click(h, IDCANCEL); });
+        EXPECT_FALSE(LoadMap(cancelled, path.c_str(), FALSE));
+    }
     CHtmlMapReader html;
     EXPECT_TRUE(html.Open(path.c_str()));
     html.Close();

@@ -52,22 +52,15 @@ void ExpectSameMap(CTessaryDoc& a, CTessaryDoc& b, bool viaRegistry, int format)
         EXPECT_STREQ(y->m_strComment, x->m_strComment);
         if (x->m_nKind == areaPolygon) {
             EXPECT_EQ(PointsOf(y), PointsOf(x));
-        } else if (x->m_nKind == areaCircle && format == mapFormatCern) {
-            // A CERN circle keeps its centre and the larger radius.
+        } else if (x->m_nKind == areaCircle) {
+            // A circle keeps its centre and the larger radius: both formats
+            // give a centre and a radius (NCSA as a point on the circle).
             CRect r = x->GetRect();
             int cx = r.left + r.Width() / 2, cy = r.top + r.Height() / 2;
             int radius = std::max(r.Width() / 2, r.Height() / 2);
             EXPECT_EQ(RectOf(y), RectOf(x).substr(0, 0) + std::to_string(cx - radius) + "," +
                                      std::to_string(cy - radius) + "," + std::to_string(cx + radius) + "," +
                                      std::to_string(cy + radius));
-        } else if (x->m_nKind == areaCircle) {
-            // An odd width or height grows by one pixel to the left or top.
-            CRect r = x->GetRect();
-            CRect s = y->GetRect();
-            EXPECT_EQ(s.right, r.right);
-            EXPECT_EQ(s.bottom, r.bottom);
-            EXPECT_EQ(s.left, r.left - (r.Width() % 2));
-            EXPECT_EQ(s.top, r.top - (r.Height() % 2));
         } else {
             EXPECT_EQ(RectOf(y), RectOf(x));
         }

@@ -79,7 +79,7 @@ TEST(MapWriter, AreaLinesOfEveryKind)
     };
     TessaryPrefs& prefs = GetTessaryApp()->m_prefs;
     const Case circles[] = {
-        { mapFormatNcsa, false, "circle a.htm  15,15 21,20" },
+        { mapFormatNcsa, false, "circle a.htm  15,15 20,15" },
         { mapFormatNcsa, true, "circle a.htm  15,15 15,20" },
         { mapFormatCern, false, "circ (15,15) 5 a.htm" },
     };

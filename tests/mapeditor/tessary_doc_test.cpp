@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dialog_answerer.h"
+#include "dialog_driver.h"
+#include "tessary_dialog_ids.h"
 #include "map_test_util.h"
 #include "mapeditor/mainfrm.h"
 #include "mapeditor/static_ctl.h"
@@ -132,19 +134,42 @@ TEST(TessaryDoc, SaveChecksRefuseWhatCannotBeSaved)
         { mapFormatNcsa, "C:\\a.HTM", false },  { mapFormatNcsa, "C:\\a.imp", true },
         { mapFormatCsim, "C:\\a.html", true },  { mapFormatCsim, "C:\\a.map", false },
     };
-    DialogAnswerer answers;
-    for (const Case& c : cases) {
-        CTessaryDoc doc;
-        doc.m_mapInfo.format = c.format;
-        EXPECT_EQ(doc.CheckExtension(c.path) != FALSE, c.ok) << c.path;
+    std::vector<std::string> texts;
+    {
+        DialogAnswerer answers;
+        for (const Case& c : cases) {
+            CTessaryDoc doc;
+            doc.m_mapInfo.format = c.format;
+            EXPECT_EQ(doc.CheckExtension(c.path) != FALSE, c.ok) << c.path;
+        }
+        texts = answers.Texts();
     }
     CTessaryDoc one;
     AddRect(one, areaRect, 0, 0, 9, 9, "a");
     AddRect(one, areaRect, 0, 0, 9, 9, "");
-    EXPECT_TRUE(one.CheckAreaUrls()) << "one missing URL: its settings are shown, then the save goes on";
+    {
+        // One missing URL: its settings are shown; given a URL the save goes on.
+        DialogDriver settings("Area #2 Settings", [](HWND dlg) {
+            DialogDriver::Type(dlg, IDC_URL, "given.htm");
+            DialogDriver::Click(dlg, IDOK);
+        });
+        EXPECT_TRUE(one.CheckAreaUrls());
+        EXPECT_TRUE(settings.Seen());
+    }
+    EXPECT_STREQ(one.m_pAreas[1]->m_strURL, "given.htm");
+    one.m_pAreas[1]->m_strURL.Empty();
+    {
+        // Cancelled there, the area still has no URL and the save stops.
+        DialogDriver settings("Area #2 Settings", [](HWND dlg) { DialogDriver::Click(dlg, IDCANCEL); });
+        EXPECT_FALSE(one.CheckAreaUrls());
+    }
     AddRect(one, areaRect, 0, 0, 9, 9, "");
-    EXPECT_FALSE(one.CheckAreaUrls());
-    std::vector<std::string> texts = answers.Texts();
+    {
+        DialogAnswerer answers;
+        EXPECT_FALSE(one.CheckAreaUrls());
+        for (const std::string& t : answers.Texts())
+            texts.push_back(t);
+    }
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Saving a CERN-style image map without the .MAP extension is not allowed!");
     EXPECT_EQ(texts[1], "Saving a NCSA-style file into a HTML file is  not allowed!");
@@ -181,10 +206,11 @@ TEST(TessaryDoc, OpenFindsThePictureAndSaveWritesNcsa)
     GetTessaryApp()->m_prefs.requireDefault = 1;
     std::string saved = folder.dir + "new.map";
     {
-        DialogAnswerer answers({ IDYES });
+        // Map Info is confirmed as it stands (still no default URL).
+        DialogAnswerer answers({ IDOK, IDYES });
         ASSERT_TRUE(doc.DoSave(saved.c_str(), TRUE));
-        ASSERT_EQ(answers.Texts().size(), 1u);
-        EXPECT_EQ(answers.Texts()[0], "Do you really want to save without a default URL?");
+        ASSERT_EQ(answers.Texts().size(), 2u);
+        EXPECT_EQ(answers.Texts()[1], "Do you really want to save without a default URL?");
     }
     EXPECT_FALSE(doc.IsModified());
     EXPECT_STREQ(doc.GetTitle(), "pic.gif / new.map");
@@ -197,7 +223,7 @@ TEST(TessaryDoc, OpenFindsThePictureAndSaveWritesNcsa)
     // Cancel at the question keeps the map unsaved.
     doc.SetModifiedFlag(TRUE);
     {
-        DialogAnswerer answers({ IDCANCEL });
+        DialogAnswerer answers({ IDCANCEL, IDCANCEL });
         EXPECT_FALSE(doc.DoSave(saved.c_str(), TRUE));
     }
     EXPECT_TRUE(doc.IsModified());
