@@ -155,8 +155,14 @@ void CPrefsDlg::OnPaint()
 
 void CPrefsDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    HWND hChild = ::ChildWindowFromPoint(m_hWnd, point);
-    int id = hChild != NULL && hChild != m_hWnd ? ::GetDlgCtrlID(hChild) : 0;
+    // The swatch under the mouse (the group boxes around them do not count).
+    const int swatches[] = { IDC_PREF_FLYBY_COLOR,   IDC_PREF_FLYBY_BACK,   IDC_PREF_SELECTED_COLOR,
+                             IDC_PREF_SELECTED_BACK, IDC_PREF_DEFAULT_COLOR, IDC_PREF_DEFAULT_BACK,
+                             IDC_PREF_FILL_SAMPLE };
+    int id = 0;
+    for (int swatch : swatches)
+        if (SampleRect(swatch).PtInRect(point))
+            id = swatch;
     COLORREF* pColour = ColourOf(id);
     if (pColour == NULL) {
         Default();

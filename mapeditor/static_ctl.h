@@ -25,6 +25,8 @@ public:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint();
     void OnNcDestroy();
+    // Like a static control, clicks go through to the dialog below.
+    UINT OnNcHitTest(CPoint point) { return HTTRANSPARENT; }
 
     int m_nStyle = ctlRaised;
 

@@ -61,9 +61,29 @@ TEST(PreferencesDialog, CancelKeepsEverythingAndOkWritesIt)
     EXPECT_EQ(app->m_prefs.areaPrompt, saved.areaPrompt);
     EXPECT_NE(StoredPref(IDS_PREF_FLYBY_COLOR), 0x123456) << "Cancel writes nothing";
 
+    bool swatchTransparent = false;
+    std::string colourTitle;
     {
         CPrefsDlg dlg;
         DialogDriver driver("General Preferences", [&](HWND h) {
+            // A click on a swatch reaches the dialog, which opens the colour choice.
+            HWND swatch = GetDlgItem(h, IDC_PREF_FLYBY_COLOR);
+            RECT r;
+            GetWindowRect(swatch, &r);
+            swatchTransparent = SendMessageA(swatch, WM_NCHITTEST, 0, MAKELPARAM(r.left + 2, r.top + 2)) == HTTRANSPARENT;
+            POINT p = { r.left + 4, r.top + 4 };
+            ScreenToClient(h, &p);
+            PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+            for (int i = 0; i < 200 && colourTitle.empty(); i++) {
+                Sleep(20);
+                HWND colour = FindWindowA(NULL, "Color");
+                if (colour != NULL && IsWindowVisible(colour)) {
+                    colourTitle = "Color";
+                    Sleep(100);
+                    PostMessageA(colour, WM_COMMAND, IDCANCEL, 0);
+                    Sleep(100);
+                }
+            }
             DialogDriver::Click(h, IDC_PREF_AREA_PROMPT);
             HWND combo = GetDlgItem(h, IDC_PREF_FILL_TYPE);
             SendMessageA(combo, CB_SETCURSEL, 4, 0);
@@ -72,6 +92,8 @@ TEST(PreferencesDialog, CancelKeepsEverythingAndOkWritesIt)
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
     }
+    EXPECT_TRUE(swatchTransparent);
+    EXPECT_EQ(colourTitle, "Color");
     EXPECT_EQ(app->m_prefs.areaPrompt, saved.areaPrompt ? 0 : 1);
     EXPECT_EQ(app->m_prefs.fillType, 4);
     EXPECT_EQ(app->m_prefs.defaultMapType, 1);
