@@ -781,6 +781,22 @@ TEST_F(MapWindow, PolygonStopsAtItsVertexLimit)
 
 // At the largest zoom a drag to the farthest positions a mouse message can
 // carry stops at the picture's edges; a move that far is refused.
+// Ends the map test's window, as a user's click on Done would.
+BOOL CALLBACK PressDoneIfTestWindow(HWND h, LPARAM)
+{
+    char name[32] = "", text[16] = "";
+    GetClassNameA(h, name, sizeof(name));
+    GetWindowTextA(GetDlgItem(h, IDOK), text, sizeof(text));
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(h) && strcmp(text, "Done") == 0)
+        PostMessageA(h, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+VOID CALLBACK PressDoneOfTestWindow(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), PressDoneIfTestWindow, 0);
+}
+
 TEST_F(MapWindow, TrackingStopsAtThePictureAtTheLargestZoom)
 {
     OpenDrawingPicture("rect a.htm 10,10 20,20\r\n");
@@ -805,9 +821,12 @@ TEST_F(MapWindow, TrackingStopsAtThePictureAtTheLargestZoom)
     EXPECT_FALSE(drag(hitBody, 400, 400, 32767, 400)) << "a move past the edge is refused";
     EXPECT_EQ(RectOf(a), "0,0,100,100");
 
-    // A map test gives the areas back as they were shown.
+    // A map test gives the areas back as they were shown.  The test window
+    // runs its own loop: a timer of this thread presses its Done button.
     GetTessaryApp()->m_prefs.neverShowWarning = 1;
+    UINT_PTR done = SetTimer(NULL, 0, 300, PressDoneOfTestWindow);
     Command(ID_TEST_MAP);
+    KillTimer(NULL, done);
     GetTessaryApp()->m_prefs.neverShowWarning = 0;
     EXPECT_EQ(a->m_nZoom, 8);
     EXPECT_EQ(a->m_rcView, CRect(0, 0, 800, 800));
