@@ -62,13 +62,6 @@ WindowRecord *ERRWIN_FindTarget(void)
     return target;
 }
 
-/* The program's icon, shown while the window is minimised. */
-static HICON ProgramIcon(void)
-{
-    HINSTANCE instance = gApp.instance ? gApp.instance : GetModuleHandleA(NULL);
-    return LoadIconA(instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
-}
-
 static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ErrorsWindow *data = (ErrorsWindow *)GetWindowLongPtrA(dialog, DWLP_USER);
@@ -120,32 +113,10 @@ static INT_PTR CALLBACK errorsProc(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         return FALSE;
     case WM_SETCURSOR:
-        /* A click on the window while a dialog keeps it disabled brings
-         * that dialog forward. */
-        if (!IsWindowEnabled(dialog) &&
-            (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN)) {
-            GWC_ActivateEnabledWindow(dialog);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
     case WM_QUERYDRAGICON:
-        return (INT_PTR)ProgramIcon();
     case WM_ERASEBKGND:
-        if (IsIconic(dialog)) {
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
     case WM_PAINT:
-        if (IsIconic(dialog)) {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(dialog, &paint);
-            DrawIcon(dc, 0, 0, ProgramIcon());
-            EndPaint(dialog, &paint);
-            return TRUE;
-        }
-        return FALSE;
+        return GWC_ProgramDialogMessage(dialog, message, lParam);
     }
     return FALSE;
 }

@@ -312,3 +312,41 @@ void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam)
         break;
     }
 }
+
+static HICON ProgramIcon(void)
+{
+    HINSTANCE instance = gApp.instance ? gApp.instance : GetModuleHandleA(NULL);
+    return LoadIconA(instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
+}
+
+INT_PTR GWC_ProgramDialogMessage(HWND dialog, UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETCURSOR:
+        if (!IsWindowEnabled(dialog) &&
+            (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN)) {
+            GWC_ActivateEnabledWindow(dialog);
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_QUERYDRAGICON:
+        return (INT_PTR)ProgramIcon();
+    case WM_ERASEBKGND:
+        if (IsIconic(dialog)) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_PAINT:
+        if (IsIconic(dialog)) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(dialog, &paint);
+            DrawIcon(dc, 0, 0, ProgramIcon());
+            EndPaint(dialog, &paint);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}

@@ -67,4 +67,11 @@ int GWC_ActivateEnabledWindow(HWND window);
  * a modal loop it owns (a file dialog) keeps the threads running. */
 void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam);
 
+/* What the program's own modeless windows (Errors, Hotlist, History) share:
+ * a click on one that a dialog keeps disabled brings that dialog forward,
+ * and minimised it shows the program's icon.  The answer of the dialog
+ * procedure for WM_SETCURSOR, WM_QUERYDRAGICON, WM_ERASEBKGND and WM_PAINT
+ * (FALSE for every other message). */
+INT_PTR GWC_ProgramDialogMessage(HWND dialog, UINT message, LPARAM lParam);
+
 #endif

@@ -387,11 +387,6 @@ static void Command(HWND dialog, HotlistWindowData *d, int id, int code)
 
 /* --- the window --------------------------------------------------------- */
 
-static HICON ProgramIcon(void)
-{
-    return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
-}
-
 static RECT ControlRect(HWND dialog, HWND control)
 {
     RECT r;
@@ -500,30 +495,10 @@ static INT_PTR CALLBACK HotlistWindowProc(HWND dialog, UINT message, WPARAM wPar
         }
         return FALSE;
     case WM_SETCURSOR:
-        if (!IsWindowEnabled(dialog) &&
-            (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN)) {
-            GWC_ActivateEnabledWindow(dialog);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
     case WM_QUERYDRAGICON:
-        return (INT_PTR)ProgramIcon();
     case WM_ERASEBKGND:
-        if (IsIconic(dialog)) {
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
     case WM_PAINT:
-        if (IsIconic(dialog)) {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(dialog, &paint);
-            DrawIcon(dc, 0, 0, ProgramIcon());
-            EndPaint(dialog, &paint);
-            return TRUE;
-        }
-        return FALSE;
+        return GWC_ProgramDialogMessage(dialog, message, lParam);
     }
     return FALSE;
 }
