@@ -14,6 +14,4 @@ cmake -S "$top" -B "$build" -G Ninja -Wno-dev >"${TMPDIR:-/tmp}/cmake-configure.
     || { cat "${TMPDIR:-/tmp}/cmake-configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-# A test that fails is run once more before the run counts it as failed:
-# under a heavily loaded machine a real window or server can be slow.
-ctest --output-on-failure --no-tests=error -j 1 --repeat until-pass:2 "$@"
+ctest --output-on-failure --no-tests=error -j 1 "$@"

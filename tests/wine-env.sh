@@ -23,7 +23,7 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Raise when the prefix settings below change, so that old prefixes are remade.
-PREFIX_VERSION=2
+PREFIX_VERSION=3
 
 make_prefix() {
     [ "$(cat "$prefix/.ready" 2>/dev/null)" = "$PREFIX_VERSION" ] && return 0
@@ -32,9 +32,11 @@ make_prefix() {
     wineserver -w
     # No window manager on Xvfb: unmanaged windows are destroyed at once.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    # A crashing test exits at once instead of starting the debugger.
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
+    # A crashing program exits at once: with Auto=0 (or no debugger named)
+    # Wine asks "Do you wish to debug it?" in a dialog and waits for ever.
+    # "false" is run as the debugger and ends at once.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d false /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
     # Pin the Windows version that the programs see.
     wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d winxp /f >/dev/null 2>&1
     # Metric-compatible stand-ins for the fonts the programs ask for by name.

@@ -1,11 +1,32 @@
-# Shared by the server scripts of the network tests (sourced, not run):
-# stopping a server by its pid file and starting one on a free port of
-# 127.0.0.1.  The script sets $dir (the server's directory) first.
+# Shared by the server scripts of the tests (sourced, not run): letting go
+# of the caller's pipes, stopping a server by its pid file, and starting one
+# on free ports of 127.0.0.1.  The script sets $dir (the server's directory)
+# before it calls any of these.
 
+# Ports are taken from 20000-32767, below Linux's ephemeral range
+# (32768-60999): on a busy machine a port of that range can be held by any
+# program's client socket at the moment a server wants to bind it.
+TEST_PORT_LOW=${TEST_PORT_LOW:-20000}
+TEST_PORT_HIGH=${TEST_PORT_HIGH:-32767}
+# How many blocks a start tries before it gives up.
+TEST_PORT_ATTEMPTS=${TEST_PORT_ATTEMPTS:-20}
+
+# A server outlives the script that starts it: it must not keep any pipe of
+# the caller (ctest waits until every copy of its pipes is closed).
+close_inherited_fds() {
+    local fd
+    for fd in /proc/$$/fd/*; do
+        fd=${fd##*/}
+        [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
+    done
+}
+
+# Whether the process runs (an ended one waiting to be reaped does not).
 running() {
     [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
 }
 
+# Whether something answers on the port.
 listening() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
@@ -27,34 +48,75 @@ stop_server() {
     rm -f "$dir/ports"
 }
 
-# start_on_free_port NAME PIDFILE LOG SALT COMMAND...: runs the command in
-# the background with "{port}" in its words replaced by a free port, until
-# it listens there; then writes NAME=port to the port file.
-start_on_free_port() {
-    local name=$1 pidfile=$2 log=$3 salt=$4 port pid attempt word
-    shift 4
-    for attempt in $(seq 20); do
-        port=$((20000 + (RANDOM * 7 + attempt * salt) % 40000))
-        listening "$port" && continue
-        local words=()
-        for word in "$@"; do
-            words+=("${word//\{port\}/$port}")
+# serving PID PORT...: waits (at most 10 s) until every port answers; true
+# only if the process is still alive once they all do.  A server that binds
+# its first port and then fails on a later one dies, and is not taken as
+# started for the port that answered.
+serving() {
+    local pid=$1 p all
+    shift
+    for _ in $(seq 100); do
+        running "$pid" || return 1
+        all=1
+        for p in "$@"; do
+            listening "$p" || { all=0; break; }
         done
-        "${words[@]}" </dev/null >"$log" 2>&1 &
-        pid=$!
-        for _ in $(seq 100); do
-            listening "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
-            echo "$pid" >"$dir/$pidfile"
-            printf '%s=%s\n' "$name" "$port" >"$dir/ports"
-            echo "$name server on 127.0.0.1:$port, in $dir"
-            return 0
+        if [ $all = 1 ]; then
+            running "$pid"
+            return
         fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
+        sleep 0.1
     done
     return 1
+}
+
+# start_on_free_ports COUNT SALT LAUNCH PIDFILE: up to $TEST_PORT_ATTEMPTS times, picks a
+# block of COUNT ports of which none answers and runs "LAUNCH FIRST", a
+# function of the script that starts the server in the background for the
+# block and sets $pid and $serves (the ports it must answer on).  The first
+# server that lives and answers on all of them is kept: its pid goes into
+# PIDFILE and $port holds the block's first port.
+start_on_free_ports() {
+    local count=$1 salt=$2 launch=$3 pidfile=$4 attempt p busy
+    local span=$((TEST_PORT_HIGH - TEST_PORT_LOW - count))
+    for attempt in $(seq "$TEST_PORT_ATTEMPTS"); do
+        port=$((TEST_PORT_LOW + (RANDOM * 7 + attempt * salt) % span))
+        busy=0
+        for p in $(seq "$port" $((port + count - 1))); do
+            if listening "$p"; then busy=1; break; fi
+        done
+        [ $busy = 0 ] || continue
+        pid="" serves=()
+        "$launch" "$port"
+        if [ -n "$pid" ] && serving "$pid" "${serves[@]}"; then
+            echo "$pid" >"$dir/$pidfile"
+            return 0
+        fi
+        [ -n "$pid" ] && { kill "$pid" >/dev/null 2>&1 || true; wait "$pid" 2>/dev/null || true; }
+    done
+    return 1
+}
+
+# start_on_free_port NAME PIDFILE LOG SALT COMMAND...: runs the command in
+# the background with "{port}" in its words replaced by a free port, until
+# it serves there; then writes NAME=port to the port file.
+start_on_free_port() {
+    local name=$1 pidfile=$2
+    _one_port_log=$3
+    local salt=$4
+    shift 4
+    _one_port_command=("$@")
+    start_on_free_ports 1 "$salt" _launch_one_port "$pidfile" || return 1
+    printf '%s=%s\n' "$name" "$port" >"$dir/ports"
+    echo "$name server on 127.0.0.1:$port, in $dir"
+}
+
+_launch_one_port() {
+    local words=() word
+    for word in "${_one_port_command[@]}"; do
+        words+=("${word//\{port\}/$1}")
+    done
+    "${words[@]}" </dev/null >"$_one_port_log" 2>&1 &
+    pid=$!
+    serves=("$1")
 }

@@ -10,33 +10,12 @@
 # sub-menu, files of several kinds and a search script that answers with a
 # menu naming the words it was sent.
 set -euo pipefail
-# socat outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 GOPHERNICUS=${GOPHERNICUS:-/usr/sbin/gophernicus}
 SOCAT=${SOCAT:-/usr/bin/socat}
-
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
-stop_server() {
-    if [ -f "$dir/socat.pid" ]; then
-        pid=$(cat "$dir/socat.pid")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        rm -f "$dir/socat.pid"
-    fi
-    rm -f "$dir/ports"
-}
 
 write_root() {
     local port=$1 root="$dir/root" tab=$'\t' e=$'\351'
@@ -86,41 +65,30 @@ SCRIPT
     chmod 755 "$root/cgi-bin/search"
 }
 
-listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+# One start on $1: socat takes the connections and runs a server for each.
+launch() {
+    write_root "$1"
+    local server="$GOPHERNICUS -h 127.0.0.1 -p $1 -r $dir/root -nr -ns -nv -nf -nh -nd -nu -l $dir/access.log"
+    "$SOCAT" "TCP-LISTEN:$1,bind=127.0.0.1,reuseaddr,fork" "EXEC:$server" \
+        </dev/null >"$dir/socat.log" 2>&1 &
+    pid=$!
+    serves=("$1")
 }
 
 case "$cmd" in
 start)
-    stop_server
+    stop_server socat.pid
     mkdir -p "$dir"
-    for attempt in $(seq 20); do
-        port=$((20000 + (RANDOM * 7 + attempt * 139) % 40000))
-        listening "$port" && continue
-        write_root "$port"
-        server="$GOPHERNICUS -h 127.0.0.1 -p $port -r $dir/root -nr -ns -nv -nf -nh -nd -nu -l $dir/access.log"
-        "$SOCAT" "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" "EXEC:$server" \
-            </dev/null >"$dir/socat.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 50); do
-            listening "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
-            echo "$pid" >"$dir/socat.pid"
-            printf 'gopher=%s\n' "$port" >"$dir/ports"
-            echo "gophernicus on 127.0.0.1:$port, in $dir"
-            exit 0
-        fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
-    done
+    if start_on_free_ports 1 139 launch socat.pid; then
+        printf 'gopher=%s\n' "$port" >"$dir/ports"
+        echo "gophernicus on 127.0.0.1:$port, in $dir"
+        exit 0
+    fi
     echo "gophernicus could not be started (see $dir/socat.log)" >&2
     exit 1
     ;;
 stop)
-    stop_server
+    stop_server socat.pid
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;

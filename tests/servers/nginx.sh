@@ -9,34 +9,12 @@
 # a few raw TCP servers answer every connection with one fixed reply and
 # close, standing in for servers that misbehave.
 set -euo pipefail
-# nginx outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 NGINX=${NGINX:-/usr/sbin/nginx}
 MODULES=/usr/lib/nginx/modules
-
-# Whether the process runs (an ended one waiting to be reaped does not).
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
-stop_server() {
-    if [ -f "$dir/nginx.pid" ]; then
-        pid=$(cat "$dir/nginx.pid")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        rm -f "$dir/nginx.pid"
-    fi
-    rm -f "$dir/ports"
-}
 
 write_documents() {
     local www="$dir/www"
@@ -134,48 +112,33 @@ stream {
 CONF
 }
 
-# Whether something answers on the port.
-listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+# One start of nginx for the block of ports from $1: the HTTP server and
+# the seven raw servers after it.
+launch() {
+    local http=$1 raw=$(($1 + 1))
+    write_config "$http" "$raw"
+    : >"$dir/access.log"
+    : >"$dir/form.log"
+    "$NGINX" -p "$dir" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.log" 2>&1 &
+    pid=$!
+    serves=($(seq "$http" $((raw + 6))))
 }
 
 case "$cmd" in
 start)
-    stop_server
+    stop_server nginx.pid
     mkdir -p "$dir/tmp"
     write_documents
-    for attempt in $(seq 20); do
-        http=$((20000 + (RANDOM * 7 + attempt * 131) % 40000))
-        raw=$((http + 1))
-        busy=0
-        for p in $(seq "$http" $((raw + 6))); do
-            if listening "$p"; then busy=1; fi
-        done
-        [ $busy = 0 ] || continue
-        write_config "$http" "$raw"
-        : >"$dir/access.log"
-        : >"$dir/form.log"
-        "$NGINX" -p "$dir" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 50); do
-            listening "$http" && listening $((raw + 6)) && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$http"; then
-            echo "$pid" >"$dir/nginx.pid"
-            printf 'http=%s\nraw=%s\n' "$http" "$raw" >"$dir/ports"
-            echo "nginx on 127.0.0.1:$http (raw servers from $raw), in $dir"
-            exit 0
-        fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
-    done
+    if start_on_free_ports 8 131 launch nginx.pid; then
+        printf 'http=%s\nraw=%s\n' "$port" $((port + 1)) >"$dir/ports"
+        echo "nginx on 127.0.0.1:$port (raw servers from $((port + 1))), in $dir"
+        exit 0
+    fi
     echo "nginx could not be started (see $dir/nginx.log and $dir/error.log)" >&2
     exit 1
     ;;
 stop)
-    stop_server
+    stop_server nginx.pid
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;

@@ -7,36 +7,16 @@
 #   pulseaudio.sh stop <dir>    stop it again
 # Clients find it through PULSE_SERVER=unix:<dir>/native.
 set -euo pipefail
-# The daemon outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 PULSEAUDIO=${PULSEAUDIO:-/usr/bin/pulseaudio}
 
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
-stop_server() {
-    if [ -f "$dir/pulse.pid" ]; then
-        pid=$(cat "$dir/pulse.pid")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        rm -f "$dir/pulse.pid"
-    fi
-    rm -f "$dir/native"
-}
-
 case "$cmd" in
 start)
-    stop_server
+    stop_server pulse.pid
+    rm -f "$dir/native"
     mkdir -p "$dir/home" "$dir/runtime"
     chmod 700 "$dir/runtime"
     # No client of the run may start a daemon of its own.
@@ -63,7 +43,8 @@ start)
     exit 1
     ;;
 stop)
-    stop_server
+    stop_server pulse.pid
+    rm -f "$dir/native"
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;

@@ -11,11 +11,8 @@
 # with dots), local.many (100 articles "Article 1" to "Article 100"),
 # local.empty (none).
 set -euo pipefail
-# socat outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 SNNTPD=${SNNTPD:-/usr/sbin/snntpd}
@@ -23,8 +20,6 @@ SNNEWGROUP=${SNNEWGROUP:-/usr/sbin/snnewgroup}
 SOCAT=${SOCAT:-/usr/bin/socat}
 export SNROOT="$dir/spool"
 export PATH="$PATH:/usr/sbin"
-
-. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
 # One POST of an article (header lines, an empty line, body lines already
 # dot-stuffed as NNTP sends them) in NNTP form.

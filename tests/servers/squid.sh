@@ -7,16 +7,11 @@
 # It caches nothing, so that every request it passes on reaches the test
 # server, and logs each request with the connection it came in on.
 set -euo pipefail
-# squid outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 SQUID=${SQUID:-/usr/sbin/squid}
-
-. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
 write_config() {
     local port=$1 user=$2

@@ -10,39 +10,24 @@
 # can be written.  vsftpd logs every command (never a password) to
 # <dir>/vsftpd.log.
 set -euo pipefail
-# vsftpd outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 VSFTPD=${VSFTPD:-/usr/sbin/vsftpd}
 TEST_USER=lumeret-ftp
 
-running() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
 }
 
-stop_server() {
-    if [ -f "$dir/vsftpd.pid" ]; then
-        pid=$(cat "$dir/vsftpd.pid")
-        kill "$pid" >/dev/null 2>&1 || true
-        for _ in $(seq 50); do
-            running "$pid" || break
-            sleep 0.1
-        done
-        kill -9 "$pid" >/dev/null 2>&1 || true
-        rm -f "$dir/vsftpd.pid"
-    fi
-    if [ -f "$dir/ports" ] && grep -q '^password=' "$dir/ports"; then
+stop_vsftpd() {
+    local had_password=0
+    if [ -f "$dir/ports" ] && grep -q '^password=' "$dir/ports"; then had_password=1; fi
+    stop_server vsftpd.pid
+    if [ $had_password = 1 ]; then
         as_root usermod -p '!' "$TEST_USER" >/dev/null 2>&1 || true
     fi
-    rm -f "$dir/ports"
 }
 
 write_files() {
@@ -103,10 +88,6 @@ isolate_network=NO
 CONF
 }
 
-listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
 # A password for this run; empty when the test account cannot be used.
 user_password() {
     id "$TEST_USER" >/dev/null 2>&1 || return 0
@@ -118,47 +99,36 @@ user_password() {
     fi
 }
 
+# One start of vsftpd on $1; its passive ports are the twenty after it.
+launch() {
+    write_config "$1"
+    : >"$dir/vsftpd.log"
+    "$VSFTPD" "$dir/vsftpd.conf" </dev/null >"$dir/server.log" 2>&1 &
+    pid=$!
+    serves=("$1")
+}
+
 case "$cmd" in
 start)
-    stop_server
+    stop_vsftpd
     mkdir -p "$dir"
     write_files
-    for attempt in $(seq 20); do
-        port=$((20000 + (RANDOM * 7 + attempt * 137) % 40000))
-        busy=0
-        for p in $(seq "$port" $((port + 20))); do
-            if listening "$p"; then busy=1; fi
-        done
-        [ $busy = 0 ] || continue
-        write_config "$port"
-        : >"$dir/vsftpd.log"
-        "$VSFTPD" "$dir/vsftpd.conf" </dev/null >"$dir/server.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 50); do
-            listening "$port" && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && listening "$port"; then
-            echo "$pid" >"$dir/vsftpd.pid"
-            password=$(user_password)
-            {
-                printf 'ftp=%s\n' "$port"
-                if [ -n "$password" ]; then
-                    printf 'user=%s\npassword=%s\n' "$TEST_USER" "$password"
-                fi
-            } >"$dir/ports"
-            echo "vsftpd on 127.0.0.1:$port, in $dir"
-            exit 0
-        fi
-        kill "$pid" >/dev/null 2>&1 || true
-        wait "$pid" 2>/dev/null || true
-    done
+    if start_on_free_ports 21 137 launch vsftpd.pid; then
+        password=$(user_password)
+        {
+            printf 'ftp=%s\n' "$port"
+            if [ -n "$password" ]; then
+                printf 'user=%s\npassword=%s\n' "$TEST_USER" "$password"
+            fi
+        } >"$dir/ports"
+        echo "vsftpd on 127.0.0.1:$port, in $dir"
+        exit 0
+    fi
     echo "vsftpd could not be started (see $dir/server.log)" >&2
     exit 1
     ;;
 stop)
-    stop_server
+    stop_vsftpd
     ;;
 *)
     echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;

@@ -279,7 +279,7 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     for (int i = 0; i < 30; i++)
         thirty += "<OPTION VALUE=v" + std::to_string(i) + ">o" + std::to_string(i);
     thirty += "</SELECT>";
-    OpenFile("sizes.htm",
+    ASSERT_NO_FATAL_FAILURE(OpenFile("sizes.htm",
              "<TITLE>Sizes</TITLE><FORM>"
              "<INPUT NAME=grid SIZE=\"30,5\"><INPUT TYPE=password NAME=pw SIZE=\"30,5\">"
              "<INPUT TYPE=bogus NAME=odd><INPUT NAME=plain>"
@@ -297,7 +297,7 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
                  thirty + many +
              "<TEXTAREA NAME=area>two\nlines</TEXTAREA><TEXTAREA NAME=crlf>a\r\nb\r\rc</TEXTAREA>"
              "<TEXTAREA NAME=big COLS=123456789 "
-             "ROWS=-3></TEXTAREA></FORM>");
+             "ROWS=-3></TEXTAREA></FORM>"));
     HWND grid = Window(ELEM_INPUT_TEXT, "grid");
     TEXTMETRICA tm = Metrics(grid);
     int avg = tm.tmAveCharWidth, h = tm.tmHeight;
@@ -405,7 +405,7 @@ TEST_F(Forms, AFormOfThousandsOfFieldsStaysWithinItsWindowLimit)
         page += "<INPUT NAME=n" + std::to_string(i) + " VALUE=" + std::to_string(i) + ">";
     page += "<INPUT TYPE=checkbox NAME=last CHECKED></FORM>";
     DWORD start = GetTickCount();
-    OpenFile("many.htm", page);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("many.htm", page));
     DWORD took = GetTickCount() - start;
     int windows = 0;
     for (int i = 0; i < D()->elementCount; i++)
@@ -454,7 +454,7 @@ TEST_F(Forms, FieldWindowsSitOnTheirElementsAlsoAfterScrolling)
     std::string page = kPage;
     for (int i = 0; i < 60; i++)
         page += "<P>filler " + std::to_string(i) + "<INPUT NAME=f" + std::to_string(i) + ">";
-    OpenFile("place.htm", page);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("place.htm", page));
     auto check = [&](const char *when) {
         int fields = 0;
         for (int i = 0; i < D()->elementCount; i++) {
@@ -511,7 +511,7 @@ TEST_F(Forms, FieldWindowsSitOnTheirElementsAlsoAfterScrolling)
 
 TEST_F(Forms, TabAndShiftTabMoveThroughTheFieldsInDocumentOrder)
 {
-    OpenFile("tab.htm", kPage);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("tab.htm", kPage));
     std::vector<std::string> order = {"loose", "q", "pw", "c1", "c2", "r", "r", "other", "s",
                                       "m", "l", "t", "go", "", "p1", "r", "p2", "", "isindex"};
     FocusField(Window(ELEM_INPUT_TEXT, "loose"));
@@ -552,7 +552,7 @@ TEST_F(Forms, TabAndShiftTabMoveThroughTheFieldsInDocumentOrder)
 
 TEST_F(Forms, TypedKeysAndEnterSendTheFormOrAnIndexSearch)
 {
-    OpenFile("keys.htm", kPage);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("keys.htm", kPage));
     std::string self = D()->url;
     std::string action = ActionOf(Field(ELEM_INPUT_TEXT, "q"));
     std::string search = ActionOf(Field(ELEM_INPUT_TEXT, "isindex"));
@@ -619,7 +619,7 @@ TEST_F(Forms, TypedKeysAndEnterSendTheFormOrAnIndexSearch)
 
 TEST_F(Forms, ResetRestoresTheFirstStatesAndRadioGroupsFollowTheirNames)
 {
-    OpenFile("reset.htm", kPage);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("reset.htm", kPage));
     HWND q = Window(ELEM_INPUT_TEXT, "q"), t = Window(ELEM_TEXTAREA, "t");
     HWND c1 = Window(ELEM_INPUT_CHECKBOX, "c1"), c2 = Window(ELEM_INPUT_CHECKBOX, "c2");
     HWND r1 = Window(ELEM_INPUT_RADIO, "r", 0), r2 = Window(ELEM_INPUT_RADIO, "r", 1);
@@ -674,7 +674,7 @@ TEST_F(Forms, ResetRestoresTheFirstStatesAndRadioGroupsFollowTheirNames)
 // stars and no letter of it.
 TEST_F(Forms, PrintedFieldPicturesShowTheLiveContent)
 {
-    OpenFile("print.htm", kPage);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("print.htm", kPage));
     SetWindowTextA(Window(ELEM_INPUT_PASSWORD, "pw"), "secret");
     RECT area;
     GetClientRect(w->viewWindow, &area);
@@ -729,7 +729,7 @@ TEST_F(Forms, PrintedFieldPicturesShowTheLiveContent)
 // back with what was typed when the page is shown again.
 TEST_F(Forms, FieldsKeepTheirContentWhileAnotherPageIsShown)
 {
-    OpenFile("first.htm", kPage);
+    ASSERT_NO_FATAL_FAILURE(OpenFile("first.htm", kPage));
     Document *first = D();
     HWND q = Window(ELEM_INPUT_TEXT, "q");
     SetWindowTextA(q, "typed before leaving");
@@ -784,7 +784,7 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     TEST_WriteFile(ServerDir() + "www/forms.html", kPage);
     size_t before = FormLog().size();
     auto page = [&]() {
-        Open(ServerUrl("/forms.html"));
+        ASSERT_NO_FATAL_FAILURE(Open(ServerUrl("/forms.html")));
         ASSERT_EQ(ELEM_INPUT_IMAGE, D()->elements[Field(ELEM_INPUT_IMAGE, "map")].kind);
     };
     auto imagePoint = [&](int n, int dx, int dy) {
@@ -799,7 +799,7 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     };
     std::vector<std::string> expected;
 
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     SetWindowTextA(Window(ELEM_INPUT_TEXT, "q"), "caf\xe9 & more=1");
     SetWindowTextA(Window(ELEM_INPUT_PASSWORD, "pw"), "s3cret");
     SendMessageA(Window(ELEM_INPUT_CHECKBOX, "c1"), BM_CLICK, 0, 0);
@@ -814,20 +814,20 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     expected.push_back("\"GET /form?q=caf%E9+%26+more%3D1&pw=s3cret&c1=on&c2=yes&r=1&other=o&s=g"
                        "&m=x&m=y&m=z+z&l=p&t=line+1%0D%0Aline+2&h=x%26y HTTP/1.0\" - [-]");
 
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     Click(w->viewWindow, imagePoint(0, 12, 7));
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"GET /form?q=a+b&pw=&c2=yes&r=1&other=o&s=red&m=y&l=p&t=one%0D%0Atwo"
                        "&h=x%26y&map.x=12&map.y=7 HTTP/1.0\" - [-]");
 
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     SendMessageA(Window(ELEM_INPUT_SUBMIT, "go"), BM_CLICK, 0, 0);
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"GET /form?q=a+b&pw=&c2=yes&r=1&other=o&s=red&m=y&l=p&t=one%0D%0Atwo"
                        "&h=x%26y&go=Send HTTP/1.0\" - [-]");
 
     // POST: the body; an unnamed submit button adds nothing
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     SetWindowTextA(Window(ELEM_INPUT_TEXT, "p1"), "x\r\nHost: evil");
     SendMessageA(Window(ELEM_INPUT_RADIO, "r", 2), BM_CLICK, 0, 0);
     SetWindowTextA(Window(ELEM_TEXTAREA, "p2"), "a\r\nb");
@@ -837,13 +837,13 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
                        "[p1=x%0D%0AHost%3A+evil&r=3&p2=a%0D%0Ab]");
 
     // an unnamed image input sends x and y (its picture has no border)
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     Click(w->viewWindow, imagePoint(1, 3, 4));
     ASSERT_EQ(1, TEST_RunUntilIdle());
     expected.push_back("\"POST /form HTTP/1.0\" application/x-www-form-urlencoded "
                        "[p1=&p2=&x=3&y=4]");
 
-    page();
+    ASSERT_NO_FATAL_FAILURE(page());
     FocusField(Window(ELEM_INPUT_TEXT, "isindex"));
     Type("find me");
     Keys({VK_RETURN});

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Checks that each folder of the programs uses only the folders below it.
+
+Usage: check-layers.py [--build DIR]
+
+Two looks:
+  - includes: a file may include headers of its own folder and of lower
+    folders only;
+  - symbols (with --build): every name a folder's library leaves undefined
+    must be defined by its own library or a lower one, so that a function
+    declared by hand, without the header, is caught too.
+Prints each reach upwards and exits 1 if there is any.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Each program's folders, from the bottom up, with the library each makes.
+PROGRAMS = [
+    [("core", "lumeret_core"), ("net", "lumeret_net"), ("media", "lumeret_media"),
+     ("document", "lumeret_document"), ("shell", "lumeret_shell"), ("app", "lumeret_app")],
+    [("mapeditor/framework", "tessary_framework"), ("mapeditor", "tessary_editor")],
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(path, folders):
+    """The deepest known folder that holds the path, or None."""
+    best = None
+    for f in folders:
+        if path == f or path.startswith(f + "/"):
+            if best is None or len(f) > len(best):
+                best = f
+    return best
+
+
+def check_includes(layers):
+    folders = [f for f, _ in layers]
+    rank = {f: i for i, f in enumerate(folders)}
+    found = []
+    for f in folders:
+        base = os.path.join(TOP, f)
+        if not os.path.isdir(base):
+            continue
+        for name in sorted(os.listdir(base)):
+            if not name.endswith((".cpp", ".h", ".c")):
+                continue
+            rel = f + "/" + name
+            with open(os.path.join(base, name), encoding="latin-1") as src:
+                for number, line in enumerate(src, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    target = m.group(1)
+                    if "/" not in target:
+                        target = f + "/" + target
+                    owner = folder_of(os.path.dirname(target), folders)
+                    if owner is not None and rank[owner] > rank[f]:
+                        found.append("%s:%d includes %s (%s stands above %s)"
+                                     % (rel, number, m.group(1), owner, f))
+    return found
+
+
+def symbols(archive, nm):
+    """(defined, undefined) external names of a static library."""
+    out = subprocess.run([nm, "-g", "--defined-only", archive], capture_output=True, text=True).stdout
+    defined = {l.split()[-1] for l in out.splitlines() if len(l.split()) >= 3}
+    out = subprocess.run([nm, "-g", "--undefined-only", archive], capture_output=True, text=True).stdout
+    undefined = {l.split()[-1] for l in out.splitlines() if l.strip() and not l.endswith(":")}
+    return defined, undefined - defined
+
+
+def check_symbols(layers, build, nm):
+    found = []
+    libs = []
+    for folder, lib in layers:
+        path = os.path.join(build, "lib%s.a" % lib)
+        if os.path.exists(path):
+            libs.append((folder, symbols(path, nm)))
+    for i, (folder, (_, undefined)) in enumerate(libs):
+        for j in range(i + 1, len(libs)):
+            upper, (defined, _) = libs[j]
+            for name in sorted(undefined & defined):
+                found.append("%s uses %s, defined in %s above it" % (folder, name, upper))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", help="build tree whose libraries are checked too")
+    parser.add_argument("--nm", default="i686-w64-mingw32-nm")
+    args = parser.parse_args()
+    found = []
+    for layers in PROGRAMS:
+        found += check_includes(layers)
+        if args.build:
+            found += check_symbols(layers, args.build, args.nm)
+    for line in found:
+        print(line)
+    print("%d reach%s upwards" % (len(found), "" if len(found) == 1 else "es"))
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
