@@ -332,6 +332,63 @@ TEST(TessaryDoc, ClientSideMapsSaveIntoTheirPage)
     EXPECT_EQ(back.m_nAreaCount, 1);
 }
 
+// A map that reading cannot hold as written (written by hand or by another
+// program) is changed only with a word to the user, once, at open: before
+// anything can be saved over it.
+TEST(TessaryDoc, AMapChangedOnReadingIsReportedAtOpen)
+{
+    MapFolder folder;
+    folder.Picture("pic.gif");
+    std::string big = "poly big.htm";
+    for (int i = 0; i < 150; i++)
+        big += " " + std::to_string(i * 2) + "," + std::to_string(i % 2 ? 0 : 50);
+    std::string longPoly = "<AREA SHAPE=POLY HREF=p.htm COORDS=\"";
+    for (int i = 0; i < 70; i++)
+        longPoly += std::to_string(i * 2) + "," + std::to_string(i % 2 ? 0 : 50) + (i < 69 ? "," : "\">");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;   // "" for none
+        int areas;
+    };
+    const Case cases[] = {
+        { "hand.map",
+          "#$GIF:pic.gif\r\ncircle c.htm 330,120 360,160\r\ncircle r2.htm 100,100 102,100\r\n" + big +
+              "\r\npoly tiny.htm 1,1 5,1\r\nrect short.htm 1,1\r\nrect r.htm 1,1 9,9\r\n",
+          "Areas left out: 2\nPolygons cut to their first 63 points: 1\n", 4 },
+        { "page.htm",
+          "<HTML><BODY><IMG SRC=pic.gif USEMAP=#nav><MAP NAME=nav>" + longPoly + "<AREA SHAPE=RECTANGLE COORDS=1,1,9,9 HREF=r.htm>"
+              "<AREA SHAPE=RECT COORDS=1,1,9,9 HREF=r.htm></MAP></BODY></HTML>",
+          "Areas left out: 1\nPolygons cut to their first 63 points: 1\n", 2 },
+        { "clean.map", "#$GIF:pic.gif\r\ncircle c.htm 330,120 380,120\r\nrect r.htm 1,1 9,9\r\n", "", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string map = folder.dir + c.name;
+        ASSERT_TRUE(WriteText(map, c.text));
+        DialogAnswerer answers;
+        CTessaryDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(map.c_str()));
+        std::vector<std::string> texts = answers.Texts();
+        std::string said;
+        for (const std::string& t : texts)
+            if (t.find("changed on reading") != std::string::npos)
+                said += t + "|";
+        if (*c.message) {
+            EXPECT_NE(said.find(c.message), std::string::npos) << said;
+            EXPECT_EQ(said.find('|'), said.size() - 1) << "said once";
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        ASSERT_EQ(doc.m_nAreaCount, c.areas);
+        if (c.areas == 4) {
+            EXPECT_EQ(RectOf(doc.m_pAreas[0]), "280,70,380,170");
+            EXPECT_EQ(RectOf(doc.m_pAreas[1]), "98,98,102,102") << "a small circle is kept";
+            EXPECT_EQ(doc.m_pAreas[2]->GetPointCount(), AREA_MAX_VERTICES);
+        }
+    }
+}
+
 TEST(TessaryDoc, NewMapEndsWhenTheUserSaysMaybeNot)
 {
     RegisterTessaryCtlClass();
