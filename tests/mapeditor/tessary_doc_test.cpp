@@ -332,6 +332,45 @@ TEST(TessaryDoc, ClientSideMapsSaveIntoTheirPage)
     EXPECT_EQ(back.m_nAreaCount, 1);
 }
 
+// With CERN as the default map type a new map is saved as CERN, through
+// the Map Info dialog that asks for the default URL and the Save As dialog.
+TEST(TessaryDoc, CernAsTheDefaultMapTypeSavesACernMap)
+{
+    MapFolder folder;
+    std::string picture = folder.Picture("cern.gif");
+    std::string target = folder.dir + "cern.map";
+    CTessaryApp* app = GetTessaryApp();
+    TessaryPrefs saved = app->m_prefs;
+    app->m_prefs.defaultMapType = mapFormatCern;
+    app->m_prefs.requireDefault = 1;
+    app->m_strStartPicture = picture.c_str();
+    CTessaryDoc doc;
+    BOOL made = doc.OnNewDocument();
+    app->m_strStartPicture.Empty();
+    ASSERT_TRUE(made);
+    AddRect(doc, areaCircle, 10, 10, 21, 20, "c.htm", "round");
+    bool cernChecked = false;
+    {
+        DialogDriver info("Info about this Mapfile", [&](HWND h) {
+            DialogDriver::Type(h, IDC_URL, "d.htm");
+            DialogDriver::Click(h, IDOK);
+        });
+        DialogDriver save("Save As", [&](HWND h) {
+            cernChecked = DialogDriver::Checked(h, IDC_FORMAT_CERN);
+            DialogDriver::Type(h, 1152, target.c_str());
+            DialogDriver::Click(h, IDOK);
+        });
+        EXPECT_TRUE(doc.DoSave(NULL, TRUE));
+    }
+    app->m_prefs = saved;
+    EXPECT_TRUE(cernChecked);
+    std::string text = ReadWholeFile(target);
+    EXPECT_NE(text.find("#$FORMAT:cern\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("default d.htm\r\nrect (4096,4096) (4096,4096) ts:# round\r\ncirc (15,15) 5 c.htm\r\n"),
+              std::string::npos)
+        << text;
+}
+
 // A map that reading cannot hold as written (written by hand or by another
 // program) is changed only with a word to the user, once, at open: before
 // anything can be saved over it.
