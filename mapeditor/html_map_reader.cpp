@@ -58,29 +58,24 @@ void CHtmlMapReader::ParseHtml()
     m_pCurrentArea = &m_pCurrentMap->areas[0];
     if (m_pPosition == NULL)
         return;
+    // The text runs to the end of the file: a zero byte in it is passed
+    // over like any other byte, so no map or end tag behind it is missed and
+    // a writer keeps all of it.
     CHtmlTag tag(m_pSource);
     const BYTE* p = m_pPosition;
+    const BYTE* end = m_pSource->GetData() + m_pSource->GetViewSize();
     try {
-        while (m_pSource->ReadByte(p) != 0) {
+        while (p < end) {
             const BYTE* start = p;
-            if (tag.Parse(&p)) {
+            if (tag.Parse(&p))
                 OnTag(tag, start);
-            } else if (tag.m_bFault) {
-                // A tag cut off by the end of the view: the text still runs
-                // to the end, and all of it is kept.
-                m_pPosition = m_pSource->GetData() + m_pSource->GetViewSize();
-                return;
-            }
-            if (m_pSource->ReadByte(p) == 0)
-                break;
+            else if (tag.m_bFault)
+                break;   // a tag cut off by the end of the view
             p++;
         }
-        m_pPosition = (BYTE*)p;
-        return;
     } catch (CMemException&) {
     }
-    // The walk ran to the end of the view: all of it is existing text.
-    m_pPosition = m_pSource->GetData() + m_pSource->GetViewSize();
+    m_pPosition = (BYTE*)end;
 }
 
 void CHtmlMapReader::OnTag(const CHtmlTag& tag, const BYTE* pTagStart)
@@ -108,6 +103,7 @@ void CHtmlMapReader::OnTag(const CHtmlTag& tag, const BYTE* pTagStart)
                 m_pCurrentMap->start = offset;
                 m_pCurrentMap->end = -1;
                 m_pCurrentMap->areaCount = 0;
+                m_pCurrentMap->areasOver = 0;
                 m_pCurrentMap->commentCount = 0;
                 m_pCurrentArea = &m_pCurrentMap->areas[0];
             }
@@ -127,8 +123,10 @@ void CHtmlMapReader::OnTag(const CHtmlTag& tag, const BYTE* pTagStart)
     if (tag.m_strName == "AREA") {
         if (!m_bInsideMap || m_pCurrentMap == NULL || tag.m_bEndTag)
             return;
-        if (m_pCurrentMap->areaCount >= HTML_MAX_AREAS)
+        if (m_pCurrentMap->areaCount >= HTML_MAX_AREAS) {
+            m_pCurrentMap->areasOver++;
             return;
+        }
         HtmlAreaEntry& e = m_pCurrentMap->areas[m_pCurrentMap->areaCount];
         tag.GetAttribute("SHAPE", e.shape);
         e.shape.MakeUpper();
@@ -190,29 +188,33 @@ void CHtmlMapReader::LoadMap(int nIndex)
             break;
         }
     }
+    m_nDroppedAreas = map.areasOver;
     for (int i = 0; i < map.areaCount; i++) {
         const HtmlAreaEntry& e = map.areas[i];
         m_strCurrentURL = e.href;
         m_strPendingComment = e.alt;
         int a, b, c, d;
         if (e.shape == "RECT" || e.shape.IsEmpty()) {
-            if (sscanf(e.coords, "%d,%d,%d,%d", &a, &b, &c, &d) == 4)
-                if (CMapArea* pArea = NewArea(areaRect))
-                    pArea->SetImageRect(a, b, c, d);
+            if (sscanf(e.coords, "%d,%d,%d,%d", &a, &b, &c, &d) != 4)
+                m_nDroppedAreas++;
+            else if (CMapArea* pArea = NewArea(areaRect))
+                pArea->SetImageRect(a, b, c, d);
         } else if (e.shape == "CIRCLE") {
-            if (sscanf(e.coords, "%d,%d,%d", &a, &b, &c) == 3)
-                if (CMapArea* pArea = NewArea(areaCircle))
-                    pArea->SetImageRect(a - c, b - c, a + c, b + c);
+            if (sscanf(e.coords, "%d,%d,%d", &a, &b, &c) != 3)
+                m_nDroppedAreas++;
+            else if (CMapArea* pArea = NewArea(areaCircle))
+                pArea->SetImageRect(a - c, b - c, a + c, b + c);
         } else if (e.shape == "POLY") {
             CMapArea* pArea = NewArea(areaPolygon);
             if (pArea == NULL)
                 continue;
             CString rest = e.coords;
+            BOOL cut = FALSE;
             while (rest.GetLength() > 2) {
                 int n = 0;
                 if (sscanf(rest, "%d,%d%n", &a, &b, &n) < 2 || n <= 0)
                     break;
-                pArea->AddPoint(a, b);
+                AddVertex(pArea, a, b, cut);
                 if (n < rest.GetLength() && rest[n] == ',')
                     n++;
                 rest = rest.Mid(n);
@@ -221,6 +223,8 @@ void CHtmlMapReader::LoadMap(int nIndex)
             FinishPolygon(pArea);
         } else if (e.shape == "DEFAULT") {
             m_pInfo->defaultURL = e.href;
+        } else {
+            m_nDroppedAreas++;   // a shape the map cannot hold
         }
     }
     m_strPendingComment.Empty();

@@ -2,9 +2,9 @@
 // file, tag by tag, records the pictures that use a map, every complete MAP
 // element with its place, its AREA entries and its "#$" comments, and the
 // place of the last "</BODY>"; LoadMap turns one recorded map into the
-// document's areas and map information.  The walk ends at the first zero
-// byte or at the end of the mapped view; its final position is the length
-// of the existing text, which the client-side writer keeps.
+// document's areas and map information.  The walk runs to the end of the
+// mapped view (a zero byte does not end it); its final position is the
+// length of the existing text, which the client-side writer keeps.
 #ifndef TESSARY_HTML_MAP_READER_H
 #define TESSARY_HTML_MAP_READER_H
 
@@ -29,6 +29,7 @@ struct HtmlMapRecord {
     int start = 0;     // offset of the "<" of its "<MAP"
     int end = -1;      // offset just behind the ">" of its "</MAP>"; -1 while open
     int areaCount = 0;
+    int areasOver = 0;   // AREA entries past the table, not recorded
     int commentCount = 0;
     HtmlAreaEntry areas[HTML_MAX_AREAS];
     CString comments[HTML_MAX_COMMENTS];

@@ -93,7 +93,11 @@ void CMapInfoDlg::OnOK()
         m_pInfo->description = m_strDescription;
         m_pInfo->title = m_strTitle;
         m_pInfo->defaultURL = m_strDefaultURL;
-        m_pInfo->format = csim ? 2 : 0;
+        // A CERN map (from the default map type, or the file dialog's
+        // filters) stays CERN unless another format was pressed; the hidden
+        // CERN radio keeps its check when a visible one is pressed.
+        BOOL cern = m_btnCern.GetCheck() == 1 && m_btnNcsa.GetCheck() != 1;
+        m_pInfo->format = csim ? 2 : cern ? 1 : 0;
     }
     EndDialog(IDOK);
 }

@@ -1,6 +1,7 @@
 // CMapReader.
 #include "mapeditor/map_reader.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -131,8 +132,10 @@ CString TakeUrlToken(CString& rest)
 
 CMapArea* CMapReader::NewArea(int nKind)
 {
-    if (m_pDocument == NULL || m_pDocument->m_nAreaCount >= TESSARY_MAX_AREAS)
+    if (m_pDocument == NULL || m_pDocument->m_nAreaCount >= TESSARY_MAX_AREAS) {
+        m_nDroppedAreas++;
         return NULL;
+    }
     CMapArea* pArea = new CMapArea(m_pDocument);
     pArea->m_nKind = nKind;
     pArea->m_strURL = m_strCurrentURL;
@@ -142,16 +145,26 @@ CMapArea* CMapReader::NewArea(int nKind)
     return pArea;
 }
 
+void CMapReader::AddVertex(CMapArea* pArea, int x, int y, BOOL& bCut)
+{
+    if (!pArea->AddPoint(x, y) && !bCut) {
+        bCut = TRUE;
+        m_nCutPolygons++;
+    }
+}
+
 void CMapReader::FinishPolygon(CMapArea* pArea)
 {
     int n = pArea->m_nPointCount;
     if (n > 1 && pArea->m_ptPicture[n - 1].x == pArea->m_ptPicture[0].x &&
         pArea->m_ptPicture[n - 1].y == pArea->m_ptPicture[0].y)
         pArea->m_nPointCount = --n;
-    if (n >= 3)
+    if (n >= 3) {
         pArea->ClosePolygon();
-    else
+    } else {
         m_pDocument->RemoveLastArea();
+        m_nDroppedAreas++;
+    }
 }
 
 BOOL CMapReader::ParseAreaLine(CString& line, MapInfo* pInfo)
@@ -195,8 +208,10 @@ BOOL CMapReader::ParseAreaLine(CString& line, MapInfo* pInfo)
     case areaEllipse: {
         int got = cern ? sscanf(rest, "(%d,%d) (%d,%d)%n", &a, &b, &c, &d, &n)
                        : sscanf(rest, "%d,%d %d,%d", &a, &b, &c, &d);
-        if (got < 4 || (cern && n <= 0))
-            return TRUE;   // a line without its numbers gives no area
+        if (got < 4 || (cern && n <= 0)) {
+            m_nDroppedAreas++;   // a line without its numbers gives no area
+            return TRUE;
+        }
         if (cern) {
             rest = rest.Mid(n);
             m_strCurrentURL = TakeUrlToken(rest);
@@ -206,43 +221,51 @@ BOOL CMapReader::ParseAreaLine(CString& line, MapInfo* pInfo)
         break;
     }
     case areaPoint:
-        if (sscanf(rest, "%d,%d", &a, &b) < 2)
+        if (sscanf(rest, "%d,%d", &a, &b) < 2) {
+            m_nDroppedAreas++;
             return TRUE;
+        }
         if (CMapArea* pArea = NewArea(areaPoint))
             pArea->SetImageRect(a - 5, b - 5, a + 6, b + 6);
         break;
     case areaCircle:
         if (cern) {
-            if (sscanf(rest, "(%d,%d) %d%n", &a, &b, &c, &n) < 3 || n <= 0)
+            if (sscanf(rest, "(%d,%d) %d%n", &a, &b, &c, &n) < 3 || n <= 0) {
+                m_nDroppedAreas++;
                 return TRUE;
+            }
             rest = rest.Mid(n);
             m_strCurrentURL = TakeUrlToken(rest);
             if (CMapArea* pArea = NewArea(areaCircle))
                 pArea->SetImageRect(a - c, b - c, a + c, b + c);
         } else {
-            if (sscanf(rest, "%d,%d %d,%d", &a, &b, &c, &d) < 4)
+            if (sscanf(rest, "%d,%d %d,%d", &a, &b, &c, &d) < 4) {
+                m_nDroppedAreas++;
                 return TRUE;
-            int dx = abs(c - a), dy = abs(d - b);
-            if (dx < 3)
-                dx = dy;
-            if (dy < 3)
-                dy = dx;
-            if (dx < 3 && dy < 3)
-                return TRUE;   // the pending comment waits for the next area
+            }
+            // A web server's circle: the edge point lies on it, whatever its
+            // direction from the centre.
+            double dx = c - a, dy = d - b;
+            int radius = (int)floor(sqrt(dx * dx + dy * dy) + 0.5);
+            if (radius < 1) {
+                m_nDroppedAreas++;   // the pending comment waits for the next area
+                return TRUE;
+            }
             if (CMapArea* pArea = NewArea(areaCircle))
-                pArea->SetImageRect(a - dx, b - dy, a + dx, b + dy);
+                pArea->SetImageRect(a - radius, b - radius, a + radius, b + radius);
         }
         break;
     case areaPolygon: {
         CMapArea* pArea = NewArea(areaPolygon);
         if (pArea == NULL)
             return TRUE;
+        BOOL cut = FALSE;
         if (cern) {
             while (!rest.IsEmpty() && rest[0] == '(') {
                 n = 0;
                 if (sscanf(rest, "(%d,%d)%n", &a, &b, &n) < 2 || n <= 0)
                     break;
-                pArea->AddPoint(a, b);   // vertices past the polygon's limit are dropped
+                AddVertex(pArea, a, b, cut);
                 rest = rest.Mid(n);
                 rest.TrimLeft();
             }
@@ -252,7 +275,7 @@ BOOL CMapReader::ParseAreaLine(CString& line, MapInfo* pInfo)
                 n = 0;
                 if (sscanf(rest, "%d,%d%n", &a, &b, &n) < 2 || n <= 0)
                     break;
-                pArea->AddPoint(a, b);
+                AddVertex(pArea, a, b, cut);
                 rest = rest.Mid(n);
                 rest.TrimLeft();
             }
@@ -342,6 +365,8 @@ BOOL CMapReader::Parse(MapInfo* pInfo, CTessaryDoc* pDocument)
                     return FALSE;
             }
             html.LoadMap(chosen);
+            m_nDroppedAreas = html.m_nDroppedAreas;
+            m_nCutPolygons = html.m_nCutPolygons;
             return TRUE;
         }
         CString line;

@@ -41,6 +41,11 @@ public:
     CTessaryDoc* m_pDocument = NULL;
     CString m_strPendingComment;
     CString m_strCurrentURL;
+    // What reading changed: areas of the source that the map does not hold
+    // (lines without their numbers, degenerate shapes, unknown shapes, past
+    // the document's limit) and polygons cut at the vertex limit.
+    int m_nDroppedAreas = 0;
+    int m_nCutPolygons = 0;
     // Whose view the read position points into (this reader's own, or that
     // of the reader or writer that made this one).
     const CMemMappedFile* m_pSource;
@@ -52,6 +57,9 @@ protected:
     // A new area at the end of the document's list with the current URL and
     // the pending comment (then emptied); NULL when the map is full.
     CMapArea* NewArea(int nKind);
+    // Adds a vertex; one past the polygon's limit is not stored and the
+    // polygon counts as cut (once).
+    void AddVertex(CMapArea* pArea, int x, int y, BOOL& bCut);
     // Drops a closing copy of the first vertex; a polygon of fewer than 3
     // vertices is taken off the document again.
     void FinishPolygon(CMapArea* pArea);

@@ -15,6 +15,10 @@ CMapWriter::CMapWriter(BOOL bRegistry) : CMapStore(bRegistry)
 CMapWriter::~CMapWriter()
 {
     delete m_pCsimWriter;
+    if (m_bRegistry && m_hKey != NULL && m_bKeyCreated) {
+        CMapStore::Close();
+        DeleteRegKey(m_strTarget);   // a new map given up before Close
+    }
     if (!m_strTempFile.IsEmpty())
         ::DeleteFileA(m_strTempFile);   // a writer given up before Close
 }
@@ -22,15 +26,14 @@ CMapWriter::~CMapWriter()
 BOOL CMapWriter::Open(LPCSTR lpszName)
 {
     if (m_bRegistry) {
+        // The old values stay until the new map is complete (Close): a save
+        // given up or failing on the way leaves the old map whole.
         KeyOutcome outcome = CreateRegKey(lpszName);
-        // All old values of a map go before anything is written.
-        while (outcome == keyOpened) {
-            CMapStore::Close();
-            if (DeleteRegKey(lpszName) != ERROR_SUCCESS)
-                return FALSE;
-            outcome = CreateRegKey(lpszName);
-        }
-        return outcome == keyCreated;
+        if (outcome == keyFailed)
+            return FALSE;
+        m_strTarget = lpszName;
+        m_bKeyCreated = outcome == keyCreated;
+        return TRUE;
     }
     // The old file is only read: the new text goes to a temporary file
     // beside it, which replaces it when it is complete (Close).  Whatever
@@ -90,14 +93,68 @@ BOOL CMapWriter::WriteText(LPCSTR lpszText, BOOL bEndOfLine)
 
 BOOL CMapWriter::SetRegValue(LPCSTR lpszName, LPCSTR lpszValue)
 {
-    LONG rc = m_hKey == NULL ? ERROR_INVALID_HANDLE
-                             : ::RegSetValueExA(m_hKey, lpszName, 0, REG_SZ, (const BYTE*)lpszValue,
-                                                lstrlenA(lpszValue) + 1);
-    if (rc != ERROR_SUCCESS) {
+    if (m_hKey == NULL) {
         m_bFailed = TRUE;
         return FALSE;
     }
+    // Stored with the terminating zero; kept until Close stores the map whole.
+    m_regValues.push_back({ lpszName, REG_SZ, std::string(lpszValue, lstrlenA(lpszValue) + 1) });
     return TRUE;
+}
+
+// Every value of the key, in the registry's order.
+static BOOL ReadRegValues(HKEY hKey, std::vector<CMapWriter::RegValue>& values)
+{
+    values.clear();
+    DWORD maxName = 0, maxData = 0;
+    if (::RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, NULL, &maxName, &maxData, NULL, NULL) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    std::vector<char> name(maxName + 2);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD i = 0;; i++) {
+        DWORD nameSize = (DWORD)name.size(), dataSize = (DWORD)data.size(), type = 0;
+        LONG rc = ::RegEnumValueA(hKey, i, name.data(), &nameSize, NULL, &type, data.data(), &dataSize);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            return TRUE;
+        if (rc != ERROR_SUCCESS)
+            return FALSE;
+        values.push_back({ CString(name.data(), (int)nameSize), type, std::string((char*)data.data(), dataSize) });
+    }
+}
+
+static BOOL ClearRegValues(HKEY hKey, const std::vector<CMapWriter::RegValue>& values)
+{
+    BOOL ok = TRUE;
+    for (const CMapWriter::RegValue& v : values)
+        if (::RegDeleteValueA(hKey, v.name) != ERROR_SUCCESS)
+            ok = FALSE;
+    return ok;
+}
+
+static BOOL StoreRegValues(HKEY hKey, const std::vector<CMapWriter::RegValue>& values)
+{
+    for (const CMapWriter::RegValue& v : values)
+        if (::RegSetValueExA(hKey, v.name, 0, v.type, (const BYTE*)v.data.data(), (DWORD)v.data.size()) !=
+            ERROR_SUCCESS)
+            return FALSE;
+    return TRUE;
+}
+
+// Replaces the old values of the map's key by the new ones, in the order
+// written; when the registry refuses any step, the old values go back.
+BOOL CMapWriter::CommitRegistry()
+{
+    std::vector<RegValue> old;
+    if (!ReadRegValues(m_hKey, old))
+        return FALSE;
+    if (ClearRegValues(m_hKey, old) && StoreRegValues(m_hKey, m_regValues))
+        return TRUE;
+    std::vector<RegValue> now;
+    ReadRegValues(m_hKey, now);
+    ClearRegValues(m_hKey, now);
+    StoreRegValues(m_hKey, old);
+    return FALSE;
 }
 
 BOOL CMapWriter::WriteKeywordLine(Keyword keyword)
@@ -241,9 +298,7 @@ BOOL CMapWriter::WriteArea(CMapArea* pArea)
         m_nLineCounter++;
         CString name;
         name.Format("D%04d", m_nLineCounter);
-        BOOL failedBefore = m_bFailed;
-        if (!SetRegValue(name, pArea->m_strComment))
-            m_bFailed = failedBefore;   // a comment that cannot be stored does not fail the map
+        SetRegValue(name, pArea->m_strComment);
     } else if (m_pCsimWriter != NULL) {
         return m_pCsimWriter->WriteArea(pArea);
     } else if (!pArea->m_strComment.IsEmpty()) {
@@ -338,6 +393,13 @@ BOOL CMapWriter::WriteArea(CMapArea* pArea)
 void CMapWriter::Close()
 {
     if (m_bRegistry) {
+        if (m_hKey != NULL && !m_bFailed && !CommitRegistry())
+            m_bFailed = TRUE;
+        if (m_hKey != NULL && m_bFailed && m_bKeyCreated) {
+            CMapStore::Close();
+            DeleteRegKey(m_strTarget);   // no map was there, and none is stored
+        }
+        m_bKeyCreated = FALSE;
         CMapStore::Close();
         return;
     }

@@ -8,7 +8,9 @@
 // File output is gathered in memory; at Close it goes into a temporary file
 // beside the target, which then replaces the target.  The old file is only
 // read (an HTML file keeps its other text), so a save that fails anywhere
-// leaves it as it was.
+// leaves it as it was.  A registry map's values are gathered too and replace
+// the old ones at Close, which puts the old ones back if the registry
+// refuses any of the new.
 #ifndef TESSARY_MAP_WRITER_H
 #define TESSARY_MAP_WRITER_H
 
@@ -57,6 +59,13 @@ public:
     // A value on one line: line breaks become blanks.
     static CString OneLine(const CString& text);
 
+    // One registry value as it is stored.
+    struct RegValue {
+        CString name;
+        DWORD type;
+        std::string data;
+    };
+
     int m_nLineCounter = 0;
     CString m_strRegLine;
     CCsimWriter* m_pCsimWriter = NULL;
@@ -65,9 +74,12 @@ public:
     CString m_strTarget;     // the file the map goes to
     CString m_strTempFile;   // where it is written first
     BOOL m_bFileOpen = FALSE;
+    std::vector<RegValue> m_regValues;   // a registry map's new values, in order
+    BOOL m_bKeyCreated = FALSE;          // the map's key did not exist before this save
 
 protected:
     BOOL CommitFile();
+    BOOL CommitRegistry();
 };
 
 #endif

@@ -210,6 +210,13 @@ BOOL CTessaryDoc::OnOpenDocument(LPCSTR lpszPathName)
     reader.Close();
     if (!parsed)
         return FALSE;
+    if (reader.m_nDroppedAreas > 0 || reader.m_nCutPolygons > 0) {
+        // Said before the user can save over the file what it held.
+        CString format, text;
+        format.LoadString(IDS_MAP_READ_CHANGED);
+        text.Format(format, reader.m_nDroppedAreas, reader.m_nCutPolygons);
+        BeepMessageBox(text, MB_ICONEXCLAMATION);
+    }
     if (m_mapInfo.format != mapFormatCsim)
         m_mapInfo.format = mapFormatNcsa;
     m_strMapPath = name;

@@ -47,70 +47,12 @@ CTestMapDlg::CTestMapDlg(CWnd* pParent) : CDialog(IDD_TEST_MAP, pParent)
 {
 }
 
-BOOL CTestMapDlg::ShapeHolds(CMapArea* pArea, int x, int y)
-{
-    CRect r = pArea->GetRect();
-    switch (pArea->m_nKind) {
-    case areaRect: {
-        CRect n = r;
-        n.NormalizeRect();
-        return x >= n.left && x <= n.right && y >= n.top && y <= n.bottom;
-    }
-    case areaCircle: {
-        // Centre and radius as the map writers give them.
-        int cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
-        int rx = (r.right - r.left) / 2, ry = (r.bottom - r.top) / 2;
-        long long radius = rx > ry ? rx : ry;
-        long long dx = x - cx, dy = y - cy;
-        return dx * dx + dy * dy <= radius * radius;
-    }
-    case areaPolygon: {
-        int n = pArea->GetPointCount();
-        if (n < 3)
-            return FALSE;
-        // Even-odd crossings of a ray to the right; a point on an edge is inside.
-        BOOL inside = FALSE;
-        for (int i = 0; i < n; i++) {
-            POINT a = pArea->GetPoint(i), b = pArea->GetPoint((i + 1) % n);
-            long long cross = (long long)(b.x - a.x) * (y - a.y) - (long long)(x - a.x) * (b.y - a.y);
-            if (cross == 0 && x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) &&
-                y <= std::max(a.y, b.y))
-                return TRUE;
-            if ((a.y > y) != (b.y > y)) {
-                double xs = a.x + (double)(y - a.y) * (b.x - a.x) / (double)(b.y - a.y);
-                if (x < xs)
-                    inside = !inside;
-            }
-        }
-        return inside;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-int CTestMapDlg::AreaAt(CMapArea* const* ppAreas, int nCount, int x, int y, int nFormat)
+int CTestMapDlg::AreaAt(CMapArea* const* ppAreas, int nCount, int x, int y)
 {
     for (int i = 0; i < nCount; i++)
-        if (ppAreas[i] != NULL && ShapeHolds(ppAreas[i], x, y))
+        if (ppAreas[i] != NULL && ppAreas[i]->HitTest(x, y) != hitNone)
             return i;
-    if (nFormat == 2)
-        return -1;
-    // NCSA servers send a click outside every other area to the nearest point.
-    int nearest = -1;
-    long long best = 0;
-    for (int i = 0; i < nCount; i++) {
-        if (ppAreas[i] == NULL || ppAreas[i]->m_nKind != areaPoint)
-            continue;
-        CRect r = ppAreas[i]->GetRect();
-        long long dx = x - (r.left + r.right) / 2, dy = y - (r.top + r.bottom) / 2;
-        long long d = dx * dx + dy * dy;
-        if (nearest < 0 || d < best) {
-            nearest = i;
-            best = d;
-        }
-    }
-    return nearest;
+    return -1;
 }
 
 BOOL CTestMapDlg::OnInitDialog()
@@ -187,7 +129,7 @@ BOOL CTestMapDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     int index = -1;
     int count = m_pnAreaCount != NULL ? *m_pnAreaCount : 0;
     if (m_rcPicture.PtInRect(pt) && count > 0 && m_ppAreas != NULL)
-        index = AreaAt(m_ppAreas, count, pt.x - m_rcPicture.left, pt.y - m_rcPicture.top, m_nFormat);
+        index = AreaAt(m_ppAreas, count, pt.x - m_rcPicture.left, pt.y - m_rcPicture.top);
     if (index != m_nShownArea) {
         m_edtURL.SetWindowText(index >= 0 ? (LPCSTR)m_ppAreas[index]->m_strURL : (LPCSTR)m_strDefaultURL);
         m_nShownArea = index;

@@ -27,22 +27,16 @@ public:
     void OnPaint();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
-    // The area a click at the picture point would follow, as a web server
-    // reads the map the editor writes in the format (0 NCSA, 1 CERN, 2
-    // client-side): the first circle, rectangle or polygon that holds the
-    // point, edges included; else, for NCSA and CERN maps, the nearest point
-    // area; -1 (the default URL) when there is none.  Ellipses have no form
-    // a server knows, and points none in a client-side map: they never answer.
-    static int AreaAt(CMapArea* const* ppAreas, int nCount, int x, int y, int nFormat);
-    // Whether the picture point lies in the area's shape (edges included).
-    static BOOL ShapeHolds(CMapArea* pArea, int x, int y);
+    // The area a click at the picture point would follow: the first area,
+    // in the map's order, whose own hit test answers there (areas set to
+    // picture coordinates); -1 (the default URL) when none does.
+    static int AreaAt(CMapArea* const* ppAreas, int nCount, int x, int y);
 
     ImageRecord* m_pImage = NULL;
     CPalette* m_pPalette = NULL;
     CMapArea** m_ppAreas = NULL;
     int* m_pnAreaCount = NULL;
     CString m_strDefaultURL;
-    int m_nFormat = 0;
     CButton m_btnDone;
     CStatic m_stcURL;
     CEdit m_edtURL;

@@ -433,7 +433,6 @@ void CTessaryView::OnTestMap()
     dlg.m_ppAreas = m_pAreas;
     dlg.m_pnAreaCount = &pDoc->m_nAreaCount;
     dlg.m_strDefaultURL = pDoc->m_mapInfo.defaultURL;
-    dlg.m_nFormat = pDoc->m_mapInfo.format;
     dlg.DoModal();
     for (int i = 0; i < AreaCount(); i++)
         m_pAreas[i]->SetZoom(m_palette.GetZoom());

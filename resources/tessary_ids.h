@@ -87,6 +87,7 @@
 #define IDS_NEW_DOC_FAILED      2051
 #define IDS_CSIM_NEEDS_HTML     2060
 #define IDS_NCSA_NOT_HTML       2061
+#define IDS_MAP_READ_CHANGED    2062
 
 /* Map area resources. */
 #define IDB_HANDLE_PATTERN      211

@@ -15,7 +15,7 @@
 TEST(MapInfoDialog, ShowsTheMapAndRefusesAClientSideMapWithoutTitle)
 {
     MapInfo info;
-    info.format = mapFormatCern;   // can come from the preferences; never comes out
+    info.format = mapFormatCern;   // can come from the preferences
     info.author = "Ann";
     info.image = "HOME.GIF";
     info.defaultURL = "http://example.invalid/";
@@ -50,22 +50,25 @@ TEST(MapInfoDialog, ShowsTheMapAndRefusesAClientSideMapWithoutTitle)
     EXPECT_STREQ(info.title, "main");
     EXPECT_STREQ(info.description, "two\r\nlines");
 
-    // A CERN map comes out as NCSA; with NCSA an empty title is accepted.
-    info.format = mapFormatCern;
+    // A CERN map stays CERN until another format is pressed; with NCSA an
+    // empty title is accepted.
     info.title.Empty();
-    {
+    for (bool pressNcsa : { false, true }) {
+        info.format = mapFormatCern;
         CMapInfoDlg dlg;
         dlg.SetMapInfo(&info, "C:\\maps\\a.map");
         DialogDriver driver("Info about this Mapfile", [&](HWND h) {
             shown[0] = DialogDriver::Text(h, IDC_INFO_FILENAME);
             ncsaChecked = DialogDriver::Checked(h, IDC_FORMAT_NCSA);
+            if (pressNcsa)
+                DialogDriver::Click(h, IDC_FORMAT_NCSA);
             DialogDriver::Click(h, IDOK);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(shown[0], "C:\\maps\\a.map");
+        EXPECT_FALSE(ncsaChecked) << "the hidden CERN radio holds the check";
+        EXPECT_EQ(info.format, pressNcsa ? mapFormatNcsa : mapFormatCern);
     }
-    EXPECT_EQ(shown[0], "C:\\maps\\a.map");
-    EXPECT_FALSE(ncsaChecked) << "the hidden CERN radio holds the check";
-    EXPECT_EQ(info.format, mapFormatNcsa);
 
     // Cancel changes nothing.
     {

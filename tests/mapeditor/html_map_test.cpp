@@ -348,6 +348,33 @@ TEST(CsimWriter, KeepsTheTailOfLargeFilesAndReadsBack)
     EXPECT_EQ(RectOf(back.m_pAreas[1]), "9,9,21,21");
 }
 
+// A zero byte in the page is text like any other: every byte that is not
+// the map being replaced stays, and a map or end tag behind it is found.
+TEST(CsimWriter, ZeroBytesInThePageAreKept)
+{
+    using namespace std::string_literals;
+    CTessaryDoc doc;
+    NavMap(doc);
+    const std::string map = MapLines(doc);
+    struct Case {
+        std::string before, after;
+    };
+    const Case cases[] = {
+        { "<HTML><BODY>text</BODY></HTML>\0\0pad"s, "<HTML><BODY>text"s + map + "</BODY></HTML>\0\0pad"s },
+        { "<HTML><BODY>a\0b</BODY></HTML>"s, "<HTML><BODY>a\0b"s + map + "</BODY></HTML>"s },
+        { "<HTML><BODY>a\0<MAP NAME=\"nav\"><AREA COORDS=1,1,2,2></MAP>b</BODY>\0"s,
+          "<HTML><BODY>a\0"s + map + "b</BODY>\0"s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.size());
+        EXPECT_EQ(SaveInto(c.before, doc), c.after);
+    }
+    CTessaryDoc back;
+    ReadMapText(back, cases[1].after);
+    EXPECT_STREQ(back.m_mapInfo.title, "nav");
+    EXPECT_EQ(back.m_nAreaCount, 4);
+}
+
 TEST(CsimWriter, ValuesCannotBreakOutOfTheirAttributes)
 {
     CTessaryDoc doc;

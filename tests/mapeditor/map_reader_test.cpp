@@ -100,9 +100,13 @@ TEST(MapReader, LinesAsTheReaderTakesThem)
         const char* areas;   // kind:rect|points:url:comment; ...
     };
     const Case cases[] = {
-        { "circle a.htm 10,10 11,11\n", "" },
+        // An NCSA circle's edge point lies on the circle, as web servers
+        // read it; the radius is its distance from the centre, rounded.
+        { "circle a.htm 330,120 360,160\n", "1:280,70,380,170:a.htm:" },
+        { "circle a.htm 10,10 12,10\n", "1:8,8,12,12:a.htm:" },
+        { "circle a.htm 10,10 11,11\n", "1:9,9,11,11:a.htm:" },
         { "circle a.htm 10,10 10,20\n", "1:0,0,20,20:a.htm:" },
-        { "circle a.htm 10,10 15,30\n", "1:5,-10,15,30:a.htm:" },
+        { "circle a.htm 10,10 15,30\n", "1:-11,-11,31,31:a.htm:" },
         { "poly a.htm 1,1 5,1 3,4 1,1\n", "2:1,1 5,1 3,4:a.htm:" },
         { "poly a.htm 1,1 5,1\n", "" },
         { "RECTANGLE a.htm 10,10 50,40\n", "0:10,10,50,40:a.htm:" },

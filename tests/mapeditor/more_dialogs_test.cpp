@@ -123,6 +123,54 @@ TEST(TestNoteDialog, NeverShowIsStoredOnlyOnOk)
     app->SavePreferences();
 }
 
+// The test window answers with each area's own hit test, in the map's
+// order: an ellipse answers, and a circle over its whole box (the corner
+// here lies outside the round shape, over a rectangle drawn later).
+TEST(TestMapWindow, AnswersWithEachAreasOwnHitTest)
+{
+    RegisterTessaryCtlClass();
+    CTessaryDoc doc;
+    AddRect(doc, areaEllipse, 10, 100, 70, 140, "e.htm");
+    AddRect(doc, areaCircle, 80, 80, 120, 120, "c.htm");
+    AddRect(doc, areaRect, 100, 100, 160, 160, "r.htm");
+    struct Probe {
+        int x, y;
+        const char* url;
+    };
+    const Probe probes[] = {
+        { 40, 120, "e.htm" }, { 117, 117, "c.htm" }, { 150, 150, "r.htm" }, { 300, 250, "d.htm" }, { 60, 104, "e.htm" },
+    };
+    std::vector<std::string> shown, expected;
+    CTestMapDlg dlg;
+    dlg.m_ppAreas = doc.m_pAreas;
+    dlg.m_pnAreaCount = &doc.m_nAreaCount;
+    dlg.m_strDefaultURL = "d.htm";
+    {
+        DialogDriver driver("", [&](HWND h) {
+            for (const Probe& p : probes) {
+                POINT pt = { dlg.m_rcPicture.left + p.x, dlg.m_rcPicture.top + p.y };
+                ClientToScreen(h, &pt);
+                int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
+                INPUT in = {};
+                in.type = INPUT_MOUSE;
+                in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+                in.mi.dx = (pt.x * 65535 + (w - 1) / 2) / (w - 1);
+                in.mi.dy = (pt.y * 65535 + (hgt - 1) / 2) / (hgt - 1);
+                SendInput(1, &in, sizeof(in));
+                std::string text;
+                for (int i = 0; i < 100 && (text = DialogDriver::Text(h, IDC_TEST_URL)) != p.url; i++)
+                    Sleep(20);
+                shown.push_back(text);
+            }
+            DialogDriver::Click(h, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    for (const Probe& p : probes)
+        expected.push_back(p.url);
+    EXPECT_EQ(shown, expected);
+}
+
 TEST(RegistryMapDialog, ListsPicksAndDeletesMaps)
 {
     std::string root = TESSARY_REGISTRY_MAP_ROOT;

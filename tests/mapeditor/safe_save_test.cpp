@@ -101,6 +101,49 @@ TEST(SafeSave, AWriterGivenUpLeavesNothingBehind)
     EXPECT_EQ(CountFiles("tsy*.tmp"), 0);
 }
 
+// A registry map is stored only whole: a save given up on the way (an
+// error, the program ending) leaves the old map as it was, and a new map
+// given up leaves no key behind.
+TEST(SafeSave, ARegistrySaveGivenUpLeavesTheOldMapWhole)
+{
+    const char* name = "Safe Save Map";
+    const char* fresh = "Safe Save New Map";
+    CMapStore::DeleteRegKey(name);
+    CMapStore::DeleteRegKey(fresh);
+    CTessaryDoc old;
+    old.m_mapInfo.title = "old";
+    for (int i = 0; i < 3; i++)
+        AddRect(old, areaRect, i, i, 9, 9, ("http://old.invalid/" + std::to_string(i)).c_str());
+    ASSERT_TRUE(SaveMap(old, name, TRUE));
+
+    CTessaryDoc doc;
+    FillMap(doc);
+    for (const char* target : { name, fresh }) {
+        CMapWriter writer(TRUE);
+        ASSERT_TRUE(writer.Open(target));
+        writer.WriteHeader(&doc.m_mapInfo);
+        writer.WriteDefault(doc.m_mapInfo.defaultURL);
+        writer.WriteArea(doc.m_pAreas[0]);
+    }
+    CTessaryDoc back;
+    ASSERT_TRUE(LoadMap(back, name, TRUE));
+    EXPECT_STREQ(back.m_mapInfo.title, "old");
+    EXPECT_STREQ(back.m_mapInfo.defaultURL, "");
+    ASSERT_EQ(back.m_nAreaCount, 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_STREQ(back.m_pAreas[i]->m_strURL, ("http://old.invalid/" + std::to_string(i)).c_str());
+    CMapStore probe(TRUE);
+    EXPECT_FALSE(probe.OpenRegKey(fresh)) << "no map is left where none was";
+
+    // Saved whole, the new map takes the old one's place.
+    ASSERT_TRUE(SaveMap(doc, name, TRUE));
+    CTessaryDoc now;
+    ASSERT_TRUE(LoadMap(now, name, TRUE));
+    EXPECT_STREQ(now.m_mapInfo.title, "main");
+    EXPECT_EQ(now.m_nAreaCount, 2);
+    CMapStore::DeleteRegKey(name);
+}
+
 TEST(SafeSave, CommentTextCannotEndTheComment)
 {
     EXPECT_STREQ(CCsimWriter::CommentSafe("a --> b"), "a - -> b");

@@ -16,6 +16,7 @@
 #include "mapeditor/tessary_app.h"
 #include "mapeditor/test_map_dlg.h"
 #include "tessary_ids.h"
+#include "test_pictures.h"
 
 TEST(DISABLED_Screens, ShowOneDialog)
 {
@@ -72,6 +73,25 @@ TEST(DISABLED_Screens, ShowOneDialog)
         doc.m_mapInfo = info;
         DialogDriver d("Save As", closeLater);
         GetTessaryApp()->DoPromptFileName(file, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY, FALSE, NULL, &doc);
+    } else if (name == "readchanged") {
+        std::string dir = TempFile("");
+        WriteTempFile(dir + "shown.gif", MakeGif(40, 30, 4, PatternPixels(40, 30, 16)));
+        WriteText(dir + "shown.map", "#$GIF:shown.gif\r\npoly tiny.htm 1,1 5,1\r\nrect r.htm 1,1 9,9\r\n");
+        CTessaryDoc opened;
+        DialogDriver d(AfxGetAppName(), closeLater);
+        opened.OnOpenDocument((dir + "shown.map").c_str());
+    } else if (name == "testmap") {
+        AddRect(doc, areaEllipse, 60, 20, 160, 80, "http://example.invalid/ellipse");
+        CTestMapDlg dlg;
+        dlg.m_ppAreas = doc.m_pAreas;
+        dlg.m_pnAreaCount = &doc.m_nAreaCount;
+        DialogDriver d("", [&](HWND h) {
+            POINT pt = { dlg.m_rcPicture.left + 110, dlg.m_rcPicture.top + 50 };
+            ClientToScreen(h, &pt);
+            SetCursorPos(pt.x, pt.y);
+            closeLater(h);
+        });
+        dlg.DoModal();
     } else if (name == "missing") {
         CMissingImageDlg dlg;
         dlg.m_strImageName = "HOME.GIF";

@@ -332,6 +332,102 @@ TEST(TessaryDoc, ClientSideMapsSaveIntoTheirPage)
     EXPECT_EQ(back.m_nAreaCount, 1);
 }
 
+// With CERN as the default map type a new map is saved as CERN, through
+// the Map Info dialog that asks for the default URL and the Save As dialog.
+TEST(TessaryDoc, CernAsTheDefaultMapTypeSavesACernMap)
+{
+    MapFolder folder;
+    std::string picture = folder.Picture("cern.gif");
+    std::string target = folder.dir + "cern.map";
+    CTessaryApp* app = GetTessaryApp();
+    TessaryPrefs saved = app->m_prefs;
+    app->m_prefs.defaultMapType = mapFormatCern;
+    app->m_prefs.requireDefault = 1;
+    app->m_strStartPicture = picture.c_str();
+    CTessaryDoc doc;
+    BOOL made = doc.OnNewDocument();
+    app->m_strStartPicture.Empty();
+    ASSERT_TRUE(made);
+    AddRect(doc, areaCircle, 10, 10, 21, 20, "c.htm", "round");
+    bool cernChecked = false;
+    {
+        DialogDriver info("Info about this Mapfile", [&](HWND h) {
+            DialogDriver::Type(h, IDC_URL, "d.htm");
+            DialogDriver::Click(h, IDOK);
+        });
+        DialogDriver save("Save As", [&](HWND h) {
+            cernChecked = DialogDriver::Checked(h, IDC_FORMAT_CERN);
+            DialogDriver::Type(h, 1152, target.c_str());
+            DialogDriver::Click(h, IDOK);
+        });
+        EXPECT_TRUE(doc.DoSave(NULL, TRUE));
+    }
+    app->m_prefs = saved;
+    EXPECT_TRUE(cernChecked);
+    std::string text = ReadWholeFile(target);
+    EXPECT_NE(text.find("#$FORMAT:cern\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("default d.htm\r\nrect (4096,4096) (4096,4096) ts:# round\r\ncirc (15,15) 5 c.htm\r\n"),
+              std::string::npos)
+        << text;
+}
+
+// A map that reading cannot hold as written (written by hand or by another
+// program) is changed only with a word to the user, once, at open: before
+// anything can be saved over it.
+TEST(TessaryDoc, AMapChangedOnReadingIsReportedAtOpen)
+{
+    MapFolder folder;
+    folder.Picture("pic.gif");
+    std::string big = "poly big.htm";
+    for (int i = 0; i < 150; i++)
+        big += " " + std::to_string(i * 2) + "," + std::to_string(i % 2 ? 0 : 50);
+    std::string longPoly = "<AREA SHAPE=POLY HREF=p.htm COORDS=\"";
+    for (int i = 0; i < 70; i++)
+        longPoly += std::to_string(i * 2) + "," + std::to_string(i % 2 ? 0 : 50) + (i < 69 ? "," : "\">");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;   // "" for none
+        int areas;
+    };
+    const Case cases[] = {
+        { "hand.map",
+          "#$GIF:pic.gif\r\ncircle c.htm 330,120 360,160\r\ncircle r2.htm 100,100 102,100\r\n" + big +
+              "\r\npoly tiny.htm 1,1 5,1\r\nrect short.htm 1,1\r\nrect r.htm 1,1 9,9\r\n",
+          "Areas left out: 2\nPolygons cut to their first 63 points: 1\n", 4 },
+        { "page.htm",
+          "<HTML><BODY><IMG SRC=pic.gif USEMAP=#nav><MAP NAME=nav>" + longPoly + "<AREA SHAPE=RECTANGLE COORDS=1,1,9,9 HREF=r.htm>"
+              "<AREA SHAPE=RECT COORDS=1,1,9,9 HREF=r.htm></MAP></BODY></HTML>",
+          "Areas left out: 1\nPolygons cut to their first 63 points: 1\n", 2 },
+        { "clean.map", "#$GIF:pic.gif\r\ncircle c.htm 330,120 380,120\r\nrect r.htm 1,1 9,9\r\n", "", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string map = folder.dir + c.name;
+        ASSERT_TRUE(WriteText(map, c.text));
+        DialogAnswerer answers;
+        CTessaryDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(map.c_str()));
+        std::vector<std::string> texts = answers.Texts();
+        std::string said;
+        for (const std::string& t : texts)
+            if (t.find("changed on reading") != std::string::npos)
+                said += t + "|";
+        if (*c.message) {
+            EXPECT_NE(said.find(c.message), std::string::npos) << said;
+            EXPECT_EQ(said.find('|'), said.size() - 1) << "said once";
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        ASSERT_EQ(doc.m_nAreaCount, c.areas);
+        if (c.areas == 4) {
+            EXPECT_EQ(RectOf(doc.m_pAreas[0]), "280,70,380,170");
+            EXPECT_EQ(RectOf(doc.m_pAreas[1]), "98,98,102,102") << "a small circle is kept";
+            EXPECT_EQ(doc.m_pAreas[2]->GetPointCount(), AREA_MAX_VERTICES);
+        }
+    }
+}
+
 TEST(TessaryDoc, NewMapEndsWhenTheUserSaysMaybeNot)
 {
     RegisterTessaryCtlClass();
