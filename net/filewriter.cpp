@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "core/async.h"
+#include "core/diskfile.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/program.h"
@@ -173,13 +174,15 @@ static void CannotSave(WindowRecord *window, const char *name)
     ERR_Report(window, IDS_CANNOT_SAVE, name ? name : "", 0);
 }
 
-/* The same file as the one the load reads (a copy onto itself would
- * truncate it first). */
+/* The same file as the one the load reads, however spelt (a copy onto
+ * itself would truncate it first). */
 static int IsLoadedFile(Request *request, const char *path)
 {
     char a[MAX_PATH], b[MAX_PATH];
     if (!request->localFile || !path)
         return 0;
+    if (DISK_SameFile(request->localFile, path))
+        return 1;
     if (!GetFullPathNameA(request->localFile, sizeof a, a, 0) ||
         !GetFullPathNameA(path, sizeof b, b, 0))
         return STR_CompareNoCase(request->localFile, path) == 0;

@@ -155,6 +155,26 @@ TEST_F(Writers, TargetThatCannotBeOpenedIsReported)
     request->targetFile = 0;
 }
 
+// A download into the very file the load reads would empty it first.
+TEST_F(Writers, ATargetThatIsTheLoadedFileIsRefusedHoweverSpelt)
+{
+    std::string local = dir + "loaded.txt";
+    TEST_WriteFile(local, "the only copy");
+    request->localFile = strdup(local.c_str());
+    char upper[MAX_PATH];
+    snprintf(upper, sizeof upper, "%s", local.c_str());
+    CharUpperA(upper);
+    for (std::string spelt : {std::string(upper), "\\\\?\\" + local}) {
+        SCOPED_TRACE(spelt);
+        request->targetFile = (char *)spelt.c_str();
+        EXPECT_EQ(nullptr, FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0));
+        EXPECT_EQ("the only copy", TEST_ReadFile(local));
+    }
+    request->targetFile = 0;
+    free(request->localFile);
+    request->localFile = 0;
+}
+
 TEST_F(Writers, FailedWriteDeletesThePartialFileAndIsReportedOnce)
 {
     std::string target = dir + "partial.bin";
