@@ -208,13 +208,36 @@ static int OpenFile(FileWriter *w, const char *path, int report)
 /* Tries for a free name before giving up. */
 enum { FW_TEMPORARY_TRIES = 1000 };
 
+/* Makes and opens a file that is not there yet; null when the name is
+ * taken (then *taken is set) or the file cannot be made. */
+static FILE *OpenNew(const char *path, int binary, int *taken)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return 0;
+    }
+    int fd = _open_osfhandle((intptr_t)h, _O_WRONLY | (binary ? _O_BINARY : _O_TEXT));
+    FILE *file = fd >= 0 ? _fdopen(fd, binary ? "wb" : "w") : 0;
+    if (!file) {
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(h);
+        DeleteFileA(path);
+    }
+    return file;
+}
+
 /* Opens a new file of the temporary directory for a helper or a viewer,
  * named after the address with the extension that tells the helper its
  * type.  A name in use (an earlier download of the same name, or any file
  * put there) is never opened: a number is put into the base instead, so
  * that nothing this program did not make is written, nor deleted at exit.
- * 0, or -1 after reporting when asked to. */
-static int OpenTemporary(FileWriter *w, int report)
+ * 0, or -1 after reporting. */
+static int OpenTemporary(FileWriter *w)
 {
     char directory[MAX_PATH];
     char name[FW_FILE_NAME_SIZE];
@@ -222,13 +245,13 @@ static int OpenTemporary(FileWriter *w, int report)
     FW_MakeFileName(name, CurrentAddress(w->request), w->type);
     char *extension = strrchr(name, '.');
     if (!PREF_GetTempDir(sizeof directory, directory) || !extension) {
-        if (report)
-            CannotSave(w->window, CurrentAddress(w->request));
+        CannotSave(w->window, CurrentAddress(w->request));
         return -1;
     }
     *extension++ = 0;
     int binary = strcmp(FileMode(w), "wb") == 0;
-    for (int i = 0; i < FW_TEMPORARY_TRIES; i++) {
+    int taken = 1;
+    for (int i = 0; taken && i < FW_TEMPORARY_TRIES; i++) {
         char number[8] = "";
         if (i)
             snprintf(number, sizeof number, "_%d", i);
@@ -236,32 +259,16 @@ static int OpenTemporary(FileWriter *w, int report)
         if (snprintf(path, sizeof path, "%s%.*s%s.%s", directory, keep, name, number, extension) >=
             (int)sizeof path)
             break;
-        HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0);
-        if (h == INVALID_HANDLE_VALUE) {
-            DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-                continue;
-            break;
+        taken = 0;
+        if ((w->file = OpenNew(path, binary, &taken)) != 0) {
+            free(w->fileName);
+            w->fileName = STR_Dup(path);
+            w->temporary = 1;
+            TMP_Register(path);
+            return 0;
         }
-        int fd = _open_osfhandle((intptr_t)h, _O_WRONLY | (binary ? _O_BINARY : _O_TEXT));
-        w->file = fd >= 0 ? _fdopen(fd, binary ? "wb" : "w") : 0;
-        if (!w->file) {
-            if (fd >= 0)
-                _close(fd);
-            else
-                CloseHandle(h);
-            DeleteFileA(path);
-            break;
-        }
-        free(w->fileName);
-        w->fileName = STR_Dup(path);
-        w->temporary = 1;
-        TMP_Register(path);
-        return 0;
     }
-    if (report)
-        CannotSave(w->window, path);
+    CannotSave(w->window, path);
     return -1;
 }
 
@@ -303,7 +310,7 @@ Stream *FW_CreateForHelper(WindowRecord *window, Request *request, void *, Atom 
         DropWriter(w);
         return 0;
     }
-    if (OpenTemporary(w, 1) != 0) {
+    if (OpenTemporary(w) != 0) {
         DropWriter(w);
         return 0;
     }
@@ -469,7 +476,7 @@ static int Configured(WindowRecord *window, FileWriterWork *work, FileWriter *w)
     }
     if (row && row->helperCommand[0])
         row->presentationKind = PRESENT_HELPER;
-    if (OpenTemporary(w, 1) != 0)
+    if (OpenTemporary(w) != 0)
         return Answer(work, -1);
     return Answer(work, 1);   /* the helper runs when the writer is freed */
 }
