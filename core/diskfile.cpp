@@ -41,7 +41,7 @@ int DISK_MakeTempBeside(char *tempPath, const char *path)
     if (!n || n >= sizeof folder || !name)
         return -1;
     *name = 0;
-    return GetTempFileNameA(folder, "gtr", 0, tempPath) ? 0 : -1;
+    return GetTempFileNameA(folder, "sav", 0, tempPath) ? 0 : -1;
 }
 
 int DISK_Commit(FILE *file, const char *tempPath, const char *path)

@@ -20,8 +20,9 @@ int DISK_GetFileId(const char *path, DiskFileId *id);
 /* 1 when both paths name one existing file. */
 int DISK_SameFile(const char *a, const char *b);
 
-/* A new empty file of a unique name in the folder of path, made for
- * writing the file that replaces path; its name into tempPath (MAX_PATH
+/* A new empty file of a unique name ("sav....tmp", apart from the disk
+ * cache's own names) in the folder of path, made for writing the file
+ * that replaces path; its name into tempPath (MAX_PATH
  * bytes).  0, or -1 when none can be made there. */
 int DISK_MakeTempBeside(char *tempPath, const char *path);
 /* Closes the written temporary file and puts it in the place of path; 0,

@@ -408,7 +408,7 @@ TEST_F(ViewerTest, SaveAsOntoTheShownFileLeavesItWhole)
     WriteFile(path, gif);
     ViewerRecord *v = Open(path, "image/gif", "file:///viewer_self.gif");
     ASSERT_NE(nullptr, v) << Errors(&owner);
-    int temporaries = CountFiles(TempPath("gtr*.tmp"));
+    int temporaries = CountFiles(TempPath("sav*.tmp"));
 
     // the menu's Save As onto the file itself, Yes to replacing it
     gSaveAsTarget = path;
@@ -444,7 +444,7 @@ TEST_F(ViewerTest, SaveAsOntoTheShownFileLeavesItWhole)
     snprintf(name, sizeof name, "%s", other.c_str());
     EXPECT_EQ(1, VIEWER_SaveTo(v, name, 1));
     EXPECT_TRUE(gif == ReadWholeFile(other)) << ReadWholeFile(other).size() << " bytes";
-    EXPECT_EQ(temporaries, CountFiles(TempPath("gtr*.tmp")));
+    EXPECT_EQ(temporaries, CountFiles(TempPath("sav*.tmp")));
     EXPECT_EQ("", Errors(v->windowRecord));
 }
 
