@@ -20,6 +20,13 @@ void TMP_Register(const char *path)
         HLIST_Add(gTempFiles, path, 0, 0);
 }
 
+void TMP_Forget(const char *path)
+{
+    int at = gTempFiles && path ? HLIST_Find(gTempFiles, path, 0, 0) : -1;
+    if (at >= 0)
+        HLIST_RemoveAt(gTempFiles, at);
+}
+
 void TMP_DeleteAll(void)
 {
     const char *path;

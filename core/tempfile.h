@@ -15,6 +15,10 @@ void TMP_Init(void);
  * user chose); a path registered before is kept once. */
 void TMP_Register(const char *path);
 
+/* Takes a file out of the registry (its maker deleted it: whatever gets
+ * the name later is not the browser's). */
+void TMP_Forget(const char *path);
+
 /* At exit: deletes every registered file when Delete_Temp_Files_On_Exit is
  * on (failures ignored), and empties the registry in every case. */
 void TMP_DeleteAll(void);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/diskfile.h"
 #include "core/hashlist.h"
 #include "core/error.h"
 #include "core/prefs.h"
@@ -144,11 +145,19 @@ int AUX_MakeTempFile(char *path)
 
 int AUX_CopyFile(const char *from, const char *to)
 {
+    /* The file shown may be the very file chosen (a local picture saved
+     * onto itself): it already holds every byte, and writing it would
+     * first empty it. */
+    if (DISK_SameFile(from, to))
+        return 1;
     FILE *in = fopen(from, "rb");
     if (!in)
         return 0;
-    FILE *out = fopen(to, "wb");
+    char temporary[MAX_PATH] = "";
+    FILE *out = DISK_MakeTempBeside(temporary, to) == 0 ? fopen(temporary, "wb") : 0;
     if (!out) {
+        if (temporary[0])
+            DeleteFileA(temporary);
         fclose(in);
         return 0;
     }
@@ -160,11 +169,12 @@ int AUX_CopyFile(const char *from, const char *to)
     if (ferror(in))
         ok = 0;
     fclose(in);
-    if (fclose(out) != 0)
-        ok = 0;
-    if (!ok)
-        remove(to);
-    return ok;
+    if (!ok) {
+        fclose(out);
+        DeleteFileA(temporary);
+        return 0;
+    }
+    return DISK_Commit(out, temporary, to) == 0;
 }
 
 void AUX_ProposeName(char *path, const char *address, Atom type)

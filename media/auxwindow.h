@@ -43,8 +43,10 @@ void AUX_ListByAddress(HashList *list, const char *address, void *record);
  * directory into path (MAX_PATH bytes); 1 when made. */
 int AUX_MakeTempFile(char *path);
 
-/* Copies a file whole, replacing the target; 1 when every byte was
- * written (a partly written target is removed). */
+/* Copies a file whole, replacing the target only once the copy is
+ * complete (a failed copy leaves the old target as it was); 1 when every
+ * byte was written, or when the target is the very file copied (however
+ * spelt: it is left untouched). */
 int AUX_CopyFile(const char *from, const char *to);
 
 /* The name Save As proposes for the address: the file writer's short name

@@ -9,12 +9,16 @@
  * helper's command is filled by the program launcher, never as a format. */
 #include "net/filewriter.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <windows.h>
 
 #include "core/async.h"
+#include "core/diskfile.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/program.h"
@@ -170,13 +174,15 @@ static void CannotSave(WindowRecord *window, const char *name)
     ERR_Report(window, IDS_CANNOT_SAVE, name ? name : "", 0);
 }
 
-/* The same file as the one the load reads (a copy onto itself would
- * truncate it first). */
+/* The same file as the one the load reads, however spelt (a copy onto
+ * itself would truncate it first). */
 static int IsLoadedFile(Request *request, const char *path)
 {
     char a[MAX_PATH], b[MAX_PATH];
     if (!request->localFile || !path)
         return 0;
+    if (DISK_SameFile(request->localFile, path))
+        return 1;
     if (!GetFullPathNameA(request->localFile, sizeof a, a, 0) ||
         !GetFullPathNameA(path, sizeof b, b, 0))
         return STR_CompareNoCase(request->localFile, path) == 0;
@@ -199,17 +205,71 @@ static int OpenFile(FileWriter *w, const char *path, int report)
     return 0;
 }
 
-/* The temporary directory followed by the short name of the address. */
-static int TemporaryPath(char *path, int size, FileWriter *w)
+/* Tries for a free name before giving up. */
+enum { FW_TEMPORARY_TRIES = 1000 };
+
+/* Makes and opens a file that is not there yet; null when the name is
+ * taken (then *taken is set) or the file cannot be made. */
+static FILE *OpenNew(const char *path, int binary, int *taken)
 {
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return 0;
+    }
+    int fd = _open_osfhandle((intptr_t)h, _O_WRONLY | (binary ? _O_BINARY : _O_TEXT));
+    FILE *file = fd >= 0 ? _fdopen(fd, binary ? "wb" : "w") : 0;
+    if (!file) {
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(h);
+        DeleteFileA(path);
+    }
+    return file;
+}
+
+/* Opens a new file of the temporary directory for a helper or a viewer,
+ * named after the address with the extension that tells the helper its
+ * type.  A name in use (an earlier download of the same name, or any file
+ * put there) is never opened: a number is put into the base instead, so
+ * that nothing this program did not make is written, nor deleted at exit.
+ * 0, or -1 after reporting. */
+static int OpenTemporary(FileWriter *w)
+{
+    char directory[MAX_PATH];
     char name[FW_FILE_NAME_SIZE];
-    if (!PREF_GetTempDir(size, path))
-        return -1;
+    char path[MAX_PATH] = "";
     FW_MakeFileName(name, CurrentAddress(w->request), w->type);
-    if ((int)(strlen(path) + strlen(name)) >= size)
+    char *extension = strrchr(name, '.');
+    if (!PREF_GetTempDir(sizeof directory, directory) || !extension) {
+        CannotSave(w->window, CurrentAddress(w->request));
         return -1;
-    strcat(path, name);
-    return 0;
+    }
+    *extension++ = 0;
+    int binary = strcmp(FileMode(w), "wb") == 0;
+    int taken = 1;
+    for (int i = 0; taken && i < FW_TEMPORARY_TRIES; i++) {
+        char number[8] = "";
+        if (i)
+            snprintf(number, sizeof number, "_%d", i);
+        int keep = 8 - (int)strlen(number);
+        if (snprintf(path, sizeof path, "%s%.*s%s.%s", directory, keep, name, number, extension) >=
+            (int)sizeof path)
+            break;
+        taken = 0;
+        if ((w->file = OpenNew(path, binary, &taken)) != 0) {
+            free(w->fileName);
+            w->fileName = STR_Dup(path);
+            w->temporary = 1;
+            TMP_Register(path);
+            return 0;
+        }
+    }
+    CannotSave(w->window, path);
+    return -1;
 }
 
 /* Hands the Request's local file on: nothing is opened, nothing deleted. */
@@ -250,18 +310,10 @@ Stream *FW_CreateForHelper(WindowRecord *window, Request *request, void *, Atom 
         DropWriter(w);
         return 0;
     }
-    char path[MAX_PATH];
-    if (TemporaryPath(path, sizeof path, w) != 0) {
-        CannotSave(window, CurrentAddress(request));
+    if (OpenTemporary(w) != 0) {
         DropWriter(w);
         return 0;
     }
-    if (OpenFile(w, path, 1) != 0) {
-        DropWriter(w);
-        return 0;
-    }
-    w->temporary = 1;
-    TMP_Register(w->fileName);
     return (Stream *)w;
 }
 
@@ -424,11 +476,8 @@ static int Configured(WindowRecord *window, FileWriterWork *work, FileWriter *w)
     }
     if (row && row->helperCommand[0])
         row->presentationKind = PRESENT_HELPER;
-    char path[MAX_PATH];
-    if (TemporaryPath(path, sizeof path, w) != 0 || OpenFile(w, path, 1) != 0)
+    if (OpenTemporary(w) != 0)
         return Answer(work, -1);
-    w->temporary = 1;
-    TMP_Register(w->fileName);
     return Answer(work, 1);   /* the helper runs when the writer is freed */
 }
 
@@ -551,8 +600,11 @@ static void CloseFile(FileWriter *w)
 
 static void DeletePartial(FileWriter *w)
 {
-    if (w->fileName && !w->handedOn)
+    if (w->fileName && !w->handedOn) {
         DeleteFileA(w->fileName);
+        if (w->temporary)
+            TMP_Forget(w->fileName);
+    }
 }
 
 static void Complete(FileWriter *w, int failed)

@@ -158,44 +158,93 @@ static void WithBackslash(char *directory, size_t size)
     }
 }
 
-/* Clients write such files into their temporary directory; any other file
- * would let a caller read and delete files anywhere. */
-static int IsTemporaryFile(const char *full)
+/* The temporary directories that argument files may be in, each ending in
+ * a backslash: the system's as it is given and in its long form, and the
+ * browser's own; their number. */
+static int TemporaryDirectories(char directories[3][MAX_PATH * 2])
 {
+    int n = 0;
     char directory[MAX_PATH * 2] = "";
-    char expanded[MAX_PATH * 2] = "";
     if (GetTempPathA(sizeof directory, directory)) {
-        if (!GetLongPathNameA(directory, expanded, sizeof expanded))
-            snprintf(expanded, sizeof expanded, "%s", directory);
-        WithBackslash(directory, sizeof directory);
-        WithBackslash(expanded, sizeof expanded);
-        if (DirectlyIn(full, directory) || DirectlyIn(full, expanded))
-            return 1;
+        snprintf(directories[n], MAX_PATH * 2, "%s", directory);
+        WithBackslash(directories[n++], MAX_PATH * 2);
+        if (!GetLongPathNameA(directory, directories[n], MAX_PATH * 2))
+            snprintf(directories[n], MAX_PATH * 2, "%s", directory);
+        WithBackslash(directories[n++], MAX_PATH * 2);
     }
     directory[0] = 0;
-    if (PREF_GetTempDir(sizeof directory, directory) > 0) {
-        char fullDirectory[MAX_PATH * 2];
-        if (GetFullPathNameA(directory, sizeof fullDirectory, fullDirectory, 0)) {
-            WithBackslash(fullDirectory, sizeof fullDirectory);
-            if (DirectlyIn(full, fullDirectory))
-                return 1;
-        }
+    if (PREF_GetTempDir(sizeof directory, directory) > 0 &&
+        GetFullPathNameA(directory, MAX_PATH * 2, directories[n], 0))
+        WithBackslash(directories[n++], MAX_PATH * 2);
+    return n;
+}
+
+/* The path of the file an open handle reaches, links followed, without
+ * the "\\?\" prefix; 0, or -1. */
+static int ReachedPath(HANDLE handle, char *out, DWORD size)
+{
+    DWORD n = GetFinalPathNameByHandleA(handle, out, size, FILE_NAME_NORMALIZED);
+    if (!n || n >= size)
+        return -1;
+    if (strncmp(out, "\\\\?\\UNC\\", 8) == 0) {
+        memmove(out + 1, out + 7, strlen(out + 7) + 1);
+        out[0] = '\\';
+    } else if (strncmp(out, "\\\\?\\", 4) == 0) {
+        memmove(out, out + 4, strlen(out + 4) + 1);
     }
     return 0;
 }
 
+/* Whether the open file is a plain file that lies directly in the
+ * directory itself: not a link to a file elsewhere (which would be read
+ * and deleted in its place), nor a second name of one. */
+static int IsPlainFileOf(HANDLE file, const char *directory)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        info.nNumberOfLinks != 1)
+        return 0;
+    HANDLE folder = CreateFileA(directory, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, 0);
+    if (folder == INVALID_HANDLE_VALUE)
+        return 0;
+    char reachedFolder[MAX_PATH * 2], reachedFile[MAX_PATH * 2];
+    int got = ReachedPath(folder, reachedFolder, sizeof reachedFolder - 1) == 0 &&
+              ReachedPath(file, reachedFile, sizeof reachedFile) == 0;
+    CloseHandle(folder);
+    if (!got)
+        return 0;
+    WithBackslash(reachedFolder, sizeof reachedFolder);
+    return DirectlyIn(reachedFile, reachedFolder);
+}
+
+/* Clients write such files into their temporary directory; any other file
+ * would let a caller read and delete files anywhere. */
 char *DDE_ReadArgumentFile(const char *name)
 {
     char full[MAX_PATH * 2];
     char *part = 0;
     DWORD n = GetFullPathNameA(name, sizeof full, full, &part);
-    if (!n || n >= sizeof full || !part || !IsTemporaryFile(full))
+    if (!n || n >= sizeof full || !part)
         return 0;
-    HANDLE f = CreateFileA(full, GENERIC_READ, 0, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    char directories[3][MAX_PATH * 2];
+    int count = TemporaryDirectories(directories);
+    int in = -1;
+    for (int i = 0; i < count && in < 0; i++)
+        if (DirectlyIn(full, directories[i]))
+            in = i;
+    if (in < 0)
+        return 0;
+    /* The link itself where links are their own files; and deleted through
+     * this handle, so that what is deleted is what was checked and read. */
+    HANDLE f = CreateFileA(full, GENERIC_READ | DELETE, 0, 0, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, 0);
     if (f == INVALID_HANDLE_VALUE)
         return 0;
     DWORD size = GetFileSize(f, 0);
-    if (GetFileType(f) != FILE_TYPE_DISK || size == INVALID_FILE_SIZE || size > ARGUMENT_FILE_MAX) {
+    if (!IsPlainFileOf(f, directories[in]) || size == INVALID_FILE_SIZE ||
+        size > ARGUMENT_FILE_MAX) {
         CloseHandle(f);
         return 0;
     }
@@ -206,8 +255,9 @@ char *DDE_ReadArgumentFile(const char *name)
         free(text);
         return 0;
     }
+    FILE_DISPOSITION_INFO gone = {TRUE};
+    SetFileInformationByHandle(f, FileDispositionInfo, &gone, sizeof gone);
     CloseHandle(f);
-    DeleteFileA(full);
     char *q = text;
     for (DWORD i = 0; i < size; i++)
         if (text[i] != '\r' && text[i] != '\n' && text[i] != 0)

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "core/async.h"
+#include "core/diskfile.h"
 #include "core/error.h"
 #include "core/strutil.h"
 #include "lumeret_net_ids.h"
@@ -27,16 +28,9 @@ int HFILE_Begin(HotlistFile *out, const char *path)
 
 int HFILE_Commit(HotlistFile *out)
 {
-    if (!out->file)
-        return -1;
-    int failed = fflush(out->file) != 0 || ferror(out->file);
-    failed |= fclose(out->file) != 0;
+    FILE *file = out->file;
     out->file = 0;
-    if (!failed &&
-        MoveFileExA(out->tempPath, out->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    DeleteFileA(out->tempPath);
-    return -1;
+    return DISK_Commit(file, out->tempPath, out->path);
 }
 
 void HFILE_PutEscaped(HotlistFile *out, const char *text)

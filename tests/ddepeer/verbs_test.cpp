@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
 
 #include "peer.h"
 
@@ -202,6 +206,53 @@ TEST(DdeVerbs, ArgumentFilesAreReadAndDeletedOnlyFromTheTemporaryDirectory)
     a = Request("WWW_ParseAnchor", "^" + inTemp);
     ASSERT_TRUE(a.ok);
     EXPECT_EQ("\"http://h.example/" + std::string(300, 'p') + "/x\"", a.Text());
+}
+
+// A Unix symbolic link put into the temporary directory under an argument
+// file's name is no file of that directory: the file it leads to is
+// neither read nor deleted (nor is the link).
+TEST(DdeVerbs, ALinkInTheTemporaryDirectoryIsNoArgumentFile)
+{
+    ASSERT_TRUE(EnsureBrowser());
+    const char *dir = getenv("TEST_BINARY_DIR");
+    ASSERT_TRUE(dir);
+    std::string elsewhere = std::string(dir) + "/ddepeer-linked.txt";
+    std::string target = "Z:" + Replace(elsewhere, "/", "\\");
+    ASSERT_TRUE(WriteFileText(target, "\"http://h.example/\",\"secret.html\""));
+    std::string link = TempPath("ddepeer-link.txt");
+    // made from the Unix side, as another program of the user could (a
+    // Windows call on the link would reach the file it leads to)
+    char directory[MAX_PATH];
+    GetTempPathA(sizeof directory, directory);
+    auto unix = [&](const std::string &command) {
+        STARTUPINFOA si;
+        memset(&si, 0, sizeof si);
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back(0);
+        if (!CreateProcessA(0, line.data(), 0, 0, FALSE, 0, 0, directory, &si, &pi))
+            return false;
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        return true;
+    };
+    auto listed = [&] {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(link.c_str(), &found);
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+        return h != INVALID_HANDLE_VALUE;
+    };
+    ASSERT_TRUE(unix("/bin/ln -sf " + elsewhere + " ddepeer-link.txt"));
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(link); }, 10000)) << "no link was made";
+
+    EXPECT_FALSE(Request("WWW_ParseAnchor", "^" + link).ok);
+    EXPECT_EQ("\"http://h.example/\",\"secret.html\"", ReadFileText(target));
+    EXPECT_TRUE(listed());
+    ASSERT_TRUE(unix("/bin/rm -f ddepeer-link.txt"));
+    EXPECT_TRUE(PumpUntil([&] { return !listed(); }, 10000));
+    DeleteFileA(target.c_str());
 }
 
 }  // namespace

@@ -387,6 +387,36 @@ TEST_F(SoundPlayerTest, SaveAsCopiesTheFileAndReportsAFailedCopy)
     EXPECT_NE(std::string::npos, ErrorsOf(r->errorWindow).find("tune.AU"));
 }
 
+TEST_F(SoundPlayerTest, SaveAsOntoTheSoundsOwnFileLeavesItWhole)
+{
+    std::string tune = ReadWholeFile(PathOf("play_short", "au"));
+    ASSERT_FALSE(tune.empty());
+    std::string own = PathOf("play_self", "au");
+    {
+        std::ofstream out(own, std::ios::binary);
+        out << tune;
+    }
+    SoundRecord *r = Present(&owner, "play_self");
+    ASSERT_NE(nullptr, r);
+    std::string backslashed = own;
+    for (char &c : backslashed)
+        if (c == '/')
+            c = '\\';
+    char upper[MAX_PATH + 1];
+    snprintf(upper, sizeof upper, "%s", own.c_str());
+    CharUpperA(upper);
+    for (std::string spelt : {own, std::string(upper), "\\\\?\\" + backslashed}) {
+        SCOPED_TRACE(spelt);
+        char path[MAX_PATH + 1];
+        snprintf(path, sizeof path, "%s", spelt.c_str());
+        EXPECT_EQ(1, SND_SaveTo(r, path, 1));
+        EXPECT_TRUE(tune == ReadWholeFile(own)) << ReadWholeFile(own).size() << " bytes";
+    }
+    EXPECT_EQ("", ErrorsOf(r->errorWindow));
+    SND_CloseAll();
+    DeleteFileA(own.c_str());
+}
+
 // --- The player's states with a device of the test's own.
 
 struct FakeDevice {

@@ -356,6 +356,98 @@ TEST_F(ViewerTest, SaveAsNamesAndTheFilesTheyWrite)
 
 }
 
+std::string gSaveAsTarget;   // typed into the next Save As dialog, then cleared
+bool gReplaceAsked;
+
+/* Answers the thread's open dialogs: the file name into Save As, Yes to
+ * "replace it?". */
+BOOL CALLBACK AnswerDialog(HWND window, LPARAM)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    if (GetDlgItem(window, IDYES)) {
+        gReplaceAsked = true;
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        return FALSE;
+    }
+    if (!gSaveAsTarget.empty() && (GetDlgItem(window, 0x47c) || GetDlgItem(window, 0x480))) {
+        // the name field of the explorer-style and of the old dialog
+        SetDlgItemTextA(window, 0x47c, gSaveAsTarget.c_str());
+        SetDlgItemTextA(window, 0x480, gSaveAsTarget.c_str());
+        gSaveAsTarget.clear();
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), AnswerDialog, 0);
+}
+
+int CountFiles(const std::string &pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = 1;
+    while (FindNextFileA(h, &found))
+        n++;
+    FindClose(h);
+    return n;
+}
+
+TEST_F(ViewerTest, SaveAsOntoTheShownFileLeavesItWhole)
+{
+    std::string path = Scratch("viewer_self.gif");
+    std::string gif = PatternGif(64, 40);
+    WriteFile(path, gif);
+    ViewerRecord *v = Open(path, "image/gif", "file:///viewer_self.gif");
+    ASSERT_NE(nullptr, v) << Errors(&owner);
+    int temporaries = CountFiles(TempPath("sav*.tmp"));
+
+    // the menu's Save As onto the file itself, Yes to replacing it
+    gSaveAsTarget = path;
+    gReplaceAsked = false;
+    UINT_PTR timer = SetTimer(0, 0, 50, AnswerDialogs);
+    SendMessageA(v->window, WM_COMMAND, CMD_SAVE_AS, 0);
+    KillTimer(0, timer);
+    EXPECT_TRUE(gSaveAsTarget.empty()) << "the Save As dialog never came";
+    EXPECT_TRUE(gReplaceAsked);
+    EXPECT_TRUE(gif == ReadWholeFile(path)) << ReadWholeFile(path).size() << " bytes";
+
+    // the same file however the name is spelt
+    char upper[MAX_PATH + 1];
+    snprintf(upper, sizeof upper, "%s", path.c_str());
+    CharUpperA(upper);
+    char directory[MAX_PATH], saved[MAX_PATH];
+    GetTempPathA(sizeof directory, directory);
+    GetCurrentDirectoryA(sizeof saved, saved);
+    SetCurrentDirectoryA(directory);
+    for (std::string spelt : {std::string(upper), "\\\\?\\" + path, std::string("viewer_self.gif")}) {
+        SCOPED_TRACE(spelt);
+        char name[MAX_PATH + 1];
+        snprintf(name, sizeof name, "%s", spelt.c_str());
+        EXPECT_EQ(1, VIEWER_SaveTo(v, name, 1));
+        EXPECT_TRUE(gif == ReadWholeFile(path)) << ReadWholeFile(path).size() << " bytes";
+    }
+    SetCurrentDirectoryA(saved);
+
+    // another file is replaced whole, through a temporary file that goes
+    std::string other = Scratch("viewer_other.gif");
+    WriteFile(other, "an older file");
+    char name[MAX_PATH + 1];
+    snprintf(name, sizeof name, "%s", other.c_str());
+    EXPECT_EQ(1, VIEWER_SaveTo(v, name, 1));
+    EXPECT_TRUE(gif == ReadWholeFile(other)) << ReadWholeFile(other).size() << " bytes";
+    EXPECT_EQ(temporaries, CountFiles(TempPath("sav*.tmp")));
+    EXPECT_EQ("", Errors(v->windowRecord));
+}
+
 TEST_F(ViewerTest, APictureLargerThanTheScreenScrolls)
 {
     std::string path = Scratch("viewer_large.gif");

@@ -10,9 +10,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/async.h"
 #include "core/prefs.h"
+#include "core/tempfile.h"
 #include "core/window.h"
 #include "load_fixture.h"
 #include "net/filewriter.h"
@@ -153,6 +155,26 @@ TEST_F(Writers, TargetThatCannotBeOpenedIsReported)
     request->targetFile = 0;
 }
 
+// A download into the very file the load reads would empty it first.
+TEST_F(Writers, ATargetThatIsTheLoadedFileIsRefusedHoweverSpelt)
+{
+    std::string local = dir + "loaded.txt";
+    TEST_WriteFile(local, "the only copy");
+    request->localFile = strdup(local.c_str());
+    char upper[MAX_PATH];
+    snprintf(upper, sizeof upper, "%s", local.c_str());
+    CharUpperA(upper);
+    for (std::string spelt : {std::string(upper), "\\\\?\\" + local}) {
+        SCOPED_TRACE(spelt);
+        request->targetFile = (char *)spelt.c_str();
+        EXPECT_EQ(nullptr, FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0));
+        EXPECT_EQ("the only copy", TEST_ReadFile(local));
+    }
+    request->targetFile = 0;
+    free(request->localFile);
+    request->localFile = 0;
+}
+
 TEST_F(Writers, FailedWriteDeletesThePartialFileAndIsReportedOnce)
 {
     std::string target = dir + "partial.bin";
@@ -255,6 +277,63 @@ TEST_F(Writers, HelperCopyStaysInTheTemporaryDirectoryWhateverTheAddress)
     EXPECT_EQ("\"" + written + "\"\r\n", seen);
     DeleteFileA(written.c_str());
     MIME_Remove(ATOM_For("application/x-test-document"));
+}
+
+// Files for helpers are new files of the temporary directory: a file of
+// the same name there (the user's, or an earlier download's that a helper
+// may still read) is neither written nor deleted at exit; only the files
+// the writer made, and did not delete itself, are deleted then.
+TEST_F(Writers, HelperFilesNeverTakeAFileThatIsThereAlready)
+{
+    MimeType *row = MIME_SetType("application/x-test-log", "Test log", ".tlg", "binary",
+                                 "cmd.exe /c rem %s", 0, "");
+    ASSERT_TRUE(row);
+    row->presentationKind = PRESENT_HELPER;
+    char temp[MAX_PATH];
+    PREF_GetTempDir(sizeof temp, temp);
+    std::string users = std::string(temp) + "victim.log";
+    TEST_WriteFile(users, "the user's own log");
+    int deleting = gPrefs.Delete_Temp_Files_On_Exit;
+    gPrefs.Delete_Temp_Files_On_Exit = 1;
+    TMP_Init();
+
+    std::vector<std::string> made;
+    for (const char *body : {"first download", "second download"}) {
+        URLREC_Free(request->address);
+        request->address = URLREC_New("http://h/logs/victim.log");
+        Stream *s = FW_CreateForHelper(w, request, 0, ATOM_For("application/x-test-log"), 0, 0);
+        ASSERT_TRUE(s);
+        made.push_back(((FileWriter *)s)->fileName);
+        Feed(s, body);
+        EXPECT_EQ(body, TEST_ReadFile(made.back()));
+        EXPECT_EQ(".log", made.back().substr(made.back().size() - 4));   // the helper's extension
+    }
+    EXPECT_NE(users, made[0]);
+    EXPECT_NE(made[0], made[1]);
+    EXPECT_EQ("first download", TEST_ReadFile(made[0]));
+    EXPECT_EQ("the user's own log", TEST_ReadFile(users));
+
+    // nor is a file put in the place of one that the writer deleted itself
+    URLREC_Free(request->address);
+    request->address = URLREC_New("http://h/logs/victim.log");
+    Stream *s = FW_CreateForHelper(w, request, 0, ATOM_For("application/x-test-log"), 0, 0);
+    ASSERT_TRUE(s);
+    std::string aborted = ((FileWriter *)s)->fileName;
+    s->cls->abort(s, 0);
+    EXPECT_FALSE(TEST_FileExists(aborted));
+    TEST_WriteFile(aborted, "put there since");
+    TMP_DeleteAll();
+    EXPECT_FALSE(TEST_FileExists(made[0]));
+    EXPECT_FALSE(TEST_FileExists(made[1]));
+    EXPECT_EQ("put there since", TEST_ReadFile(aborted));
+    EXPECT_EQ("the user's own log", TEST_ReadFile(users));
+    EXPECT_EQ("", TEST_ErrorsText(w));
+
+    gPrefs.Delete_Temp_Files_On_Exit = deleting;
+    TMP_Init();
+    DeleteFileA(aborted.c_str());
+    DeleteFileA(users.c_str());
+    MIME_Remove(ATOM_For("application/x-test-log"));
 }
 
 }  // namespace
