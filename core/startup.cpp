@@ -20,8 +20,6 @@
 #include "document/clientmap.h"
 #include "document/stylesheet.h"
 #include "media/imagecache.h"
-#include "media/sound.h"
-#include "media/viewer.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "net/atom.h"
@@ -38,13 +36,16 @@
 #include "shell/gwc.h"
 #include "shell/hidden.h"
 #include "shell/hotlist.h"
+#include "shell/mediawin.h"
 #include "shell/animbtn.h"
 #include "shell/pushbtn.h"
+#include "shell/sound.h"
 #include "shell/splash.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "shell/urlbar.h"
 #include "shell/view.h"
+#include "shell/viewer.h"
 
 void (*gStartupTrace)(const char *stepName);
 HWND gSplashWindow;
@@ -181,6 +182,7 @@ static int RunChain(const StartupStep *steps, int count)
 
 int APP_InitWindowsAndServices(void)
 {
+    MEDIA_ConnectWindows();
     return RunChain(gFirstChain, gFirstChainCount);
 }
 

@@ -10,6 +10,24 @@ struct Request;
 struct WindowRecord;
 struct Document;
 
+/* What the pictures ask of the documents that show them: drawing the rows
+ * of the element decoded so far in one window.  The documents fill it at
+ * start-up; until then nothing is drawn. */
+struct PictureDocumentCalls {
+    void (*drawRows)(WindowRecord *window, ImageInfo *record, int element);
+};
+extern PictureDocumentCalls gPictureDocuments;
+
+/* What the picture streams ask of the windows: the busy display's range
+ * and position as the bytes arrive (as BUSY_SetRange and
+ * BUSY_SetPosition).  The windows fill it at start-up; until then no
+ * progress is shown. */
+struct PictureWindowCalls {
+    void (*setBusyRange)(WindowRecord *window, int low, int high, unsigned range);
+    void (*setBusyPosition)(WindowRecord *window, unsigned position);
+};
+extern PictureWindowCalls gPictureWindows;
+
 /* Records the progress (pass, last complete row, first-pass flag) when a
  * row is complete, rebuilds the display header and draws the new rows of
  * every element showing the record; nothing for a null record. */

@@ -9,6 +9,7 @@
 #include "core/prefs.h"
 #include "document/clientmap.h"
 #include "document/element.h"
+#include "document/imageload.h"
 #include "media/imagecache.h"
 #include "media_fixture.h"
 #include "net/alloc_counter.h"

@@ -1,5 +1,5 @@
 /* The image viewer (see viewer.h). */
-#include "media/viewer.h"
+#include "shell/viewer.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,13 +15,13 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
-#include "media/auxwindow.h"
 #include "media/gif.h"
 #include "media/gifstream.h"
 #include "media/imgdisplay.h"
 #include "media/jpeg.h"
 #include "net/filewriter.h"
 #include "net/request.h"
+#include "shell/auxwindow.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
 #include "shell/print.h"
@@ -440,25 +440,10 @@ Stream *VIEWER_HandleDownload(WindowRecord *window, Request *request, void *para
     record->type = type;
     record->transparent = -1;
     record->requesting = window;
-    request->flags |= REQ_FLAG_SAVE;
-    if (request->localFile) {
-        STR_CopyN(name, request->localFile, MAX_PATH);
-        record->foreign = 1;
-        request->targetFile = 0;
-    } else if (AUX_MakeTempFile(name)) {
-        request->targetFile = name;
-    } else {
-        ERR_Report(window, IDS_SAVE_FAILED, "", 0);
+    Stream *stream = AUX_SaveBody(window, request, name, &record->foreign, record, inputType,
+                                  VIEWER_OnDownloaded);
+    if (!stream)
         FreeRecord(record);
-        return 0;
-    }
-    request->viewerFlag = 1;
-    Stream *stream = FW_CreateToFile(window, request, record, inputType, VIEWER_OnDownloaded);
-    if (!stream) {
-        if (request->targetFile == name)
-            request->targetFile = 0;
-        FreeRecord(record);
-    }
     return stream;
 }
 

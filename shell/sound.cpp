@@ -1,5 +1,5 @@
 /* The sound presenter and the list of open sounds (see sound.h). */
-#include "media/sound.h"
+#include "shell/sound.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -7,16 +7,18 @@
 
 #include "core/error.h"
 #include "core/hashlist.h"
+#include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_media_ids.h"
-#include "media/auxwindow.h"
 #include "media/soundfile.h"
-#include "media/soundplayer.h"
 #include "net/filewriter.h"
 #include "net/request.h"
+#include "shell/auxwindow.h"
+#include "shell/busy.h"
 #include "shell/globhist.h"
+#include "shell/soundplayer.h"
 
 HashList *gSoundList;
 static int sCursor;
@@ -80,26 +82,10 @@ Stream *SND_Present(WindowRecord *window, Request *request, void *parameter, Ato
     record->fileName = name;
     record->kind = kind;
     record->owner = window;
-    request->flags |= REQ_FLAG_SAVE;
-    if (request->localFile) {
-        STR_CopyN(name, request->localFile, MAX_PATH);
-        record->ownFile = 1;
-        request->targetFile = 0;
-    } else {
-        if (!AUX_MakeTempFile(name)) {
-            ERR_Report(window, IDS_SAVE_FAILED, "", 0);
-            Discard(record);
-            return 0;
-        }
-        request->targetFile = name;
-    }
-    request->viewerFlag = 1;
-    Stream *stream = FW_CreateToFile(window, request, record, inputType, SND_OnFileReady);
-    if (!stream) {
-        if (request->targetFile == name)
-            request->targetFile = 0;
+    Stream *stream = AUX_SaveBody(window, request, name, &record->ownFile, record, inputType,
+                                  SND_OnFileReady);
+    if (!stream)
         Discard(record);
-    }
     return stream;
 }
 
@@ -120,6 +106,42 @@ void SND_OnFileReady(void *context, const char *url, int failed)
     }
     AUX_ListByAddress(gSoundList, url, record);
     GH_AddVisit(url, 0, time(0));
+}
+
+static int Load(SoundRecord *record, const char *url, int busyString)
+{
+    SND_CheckDevice();
+    WindowRecord *owner = WIN_IsListed(record->owner) ? record->owner : 0;
+    if (owner) {
+        char message[256];
+        RES_GetStringCopy(busyString, message, sizeof message);
+        BUSY_Push(owner, 3, message);
+        BUSY_SetRange(owner, 0, 100, 1);
+    }
+    int result = SND_ReadFile(record);
+    if (owner)
+        BUSY_Pop(owner);
+    switch (result) {
+    case SND_READ_OK:
+        return SND_OpenPlayer(record, url);
+    case SND_READ_CORRUPT:
+        ERR_Report(owner, IDS_SOUND_CORRUPT, 0, 0);
+        return 0;
+    case SND_READ_NO_MEMORY:
+        ERR_Report(owner, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    return 0;   /* a file that cannot be opened says nothing */
+}
+
+int SND_LoadAU(SoundRecord *record, const char *url)
+{
+    return Load(record, url, IDS_SOUND_PROCESSING_AU);
+}
+
+int SND_LoadAIFF(SoundRecord *record, const char *url)
+{
+    return Load(record, url, IDS_SOUND_PROCESSING_AIFF);
 }
 
 static SoundRecord *RecordAt(int index)

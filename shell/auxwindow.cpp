@@ -1,5 +1,5 @@
 /* The shared parts of the viewer and the player (see auxwindow.h). */
-#include "media/auxwindow.h"
+#include "shell/auxwindow.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -8,14 +8,15 @@
 
 #include "core/app.h"
 #include "core/diskfile.h"
-#include "core/hashlist.h"
 #include "core/error.h"
+#include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/program.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "net/filewriter.h"
+#include "net/request.h"
 #include "shell/about.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
@@ -133,6 +134,27 @@ void AUX_ListByAddress(HashList *list, const char *address, void *record)
     char key[1100];
     snprintf(key, sizeof key, "%.1024s\x01%p", address, record);
     HLIST_Add(list, key, 0, (uintptr_t)record);
+}
+
+Stream *AUX_SaveBody(WindowRecord *window, Request *request, char *name, int *own, void *context,
+                     Atom type, FileWriterDone done)
+{
+    request->flags |= REQ_FLAG_SAVE;
+    if (request->localFile) {
+        STR_CopyN(name, request->localFile, MAX_PATH);
+        *own = 1;
+        request->targetFile = 0;
+    } else if (AUX_MakeTempFile(name)) {
+        request->targetFile = name;
+    } else {
+        ERR_Report(window, IDS_SAVE_FAILED, "", 0);
+        return 0;
+    }
+    request->viewerFlag = 1;
+    Stream *stream = FW_CreateToFile(window, request, context, type, done);
+    if (!stream && request->targetFile == name)
+        request->targetFile = 0;
+    return stream;
 }
 
 int AUX_MakeTempFile(char *path)

@@ -3,14 +3,17 @@
  * arrangement and list, help, About), the blank window record that stands
  * for them in error reports, the temporary files they read, copying their
  * files and the names Save As proposes. */
-#ifndef MEDIA_AUXWINDOW_H
-#define MEDIA_AUXWINDOW_H
+#ifndef SHELL_AUXWINDOW_H
+#define SHELL_AUXWINDOW_H
 
 #include <windows.h>
 
 #include "net/atom.h"
+#include "net/filewriter.h"
 
 struct HashList;
+struct Request;
+struct Stream;
 struct WindowRecord;
 
 /* Runs a shared menu command for the window showing the address (reports
@@ -38,6 +41,15 @@ void AUX_FreeRecord(WindowRecord *record);
  * opens a second window of the same address), so that the window list and
  * shutdown still find it. */
 void AUX_ListByAddress(HashList *list, const char *address, void *record);
+
+/* The presenters' saving of a body: a local file is read where it is (own
+ * is set and nothing is written), else the body goes into a new temporary
+ * file whose name is made in name (MAX_PATH + 1 bytes).  The file writer
+ * calls done with the context when it ends.  The writer's stream, or null
+ * (reported when no temporary file could be made): the caller then frees
+ * its record, which deletes a file that was made. */
+Stream *AUX_SaveBody(WindowRecord *window, Request *request, char *name, int *own, void *context,
+                     Atom type, FileWriterDone done);
 
 /* A new empty temporary file "A....tmp" in the browser's temporary
  * directory into path (MAX_PATH bytes); 1 when made. */
