@@ -72,18 +72,14 @@ Stream *SND_Present(WindowRecord *window, Request *request, void *parameter, Ato
     else
         return 0;
     SoundRecord *record = (SoundRecord *)calloc(1, sizeof(SoundRecord));
-    char *name = (char *)calloc(1, MAX_PATH + 1);
-    if (!record || !name) {
-        free(record);
-        free(name);
+    if (!record) {
         ERR_Report(window, IDS_NO_MEMORY, 0, 0);
         return 0;
     }
-    record->fileName = name;
     record->kind = kind;
     record->owner = window;
-    Stream *stream = AUX_SaveBody(window, request, name, &record->ownFile, record, inputType,
-                                  SND_OnFileReady);
+    Stream *stream = AUX_SaveBody(window, request, &record->fileName, &record->ownFile, record,
+                                  inputType, SND_OnFileReady);
     if (!stream)
         Discard(record);
     return stream;
@@ -144,34 +140,24 @@ int SND_LoadAIFF(SoundRecord *record, const char *url)
     return Load(record, url, IDS_SOUND_PROCESSING_AIFF);
 }
 
-static SoundRecord *RecordAt(int index)
+static HWND WindowOf(void *record)
 {
-    uintptr_t data = 0;
-    if (!gSoundList || HLIST_GetAt(gSoundList, index, 0, 0, &data) != 0)
-        return 0;
-    return (SoundRecord *)data;
+    return ((SoundRecord *)record)->player.window;
+}
+
+static void DiscardListed(void *record)
+{
+    Discard((SoundRecord *)record);
 }
 
 int SND_ActivateForURL(const char *address)
 {
-    uintptr_t data = 0;
-    if (!gSoundList || !address || HLIST_Find(gSoundList, address, 0, &data) < 0)
-        return 0;
-    SoundRecord *record = (SoundRecord *)data;
-    if (!record || !record->player.window || !IsWindow(record->player.window))
-        return 0;
-    AUX_Activate(record->player.window);
-    return 1;
+    return AUX_ActivateListed(gSoundList, address, WindowOf);
 }
 
 HWND SND_NextWindow(int first)
 {
-    if (first)
-        sCursor = 0;
-    else
-        sCursor++;
-    SoundRecord *record = RecordAt(sCursor);
-    return record ? record->player.window : 0;
+    return AUX_NextListed(gSoundList, &sCursor, first, WindowOf);
 }
 
 int SND_IsSoundWindow(HWND window)
@@ -179,7 +165,7 @@ int SND_IsSoundWindow(HWND window)
     if (!window)
         return 0;
     for (int i = 0; gSoundList && i < HLIST_Count(gSoundList); i++) {
-        SoundRecord *record = RecordAt(i);
+        SoundRecord *record = (SoundRecord *)AUX_ListedAt(gSoundList, i);
         if (record && record->player.window == window)
             return 1;
     }
@@ -191,18 +177,5 @@ void SND_CloseAll(void)
     if (!gSoundList)
         return;
     SND_FreeButtonBitmaps();
-    /* Each destruction unlists and frees its record. */
-    while (HLIST_Count(gSoundList) > 0) {
-        int last = HLIST_Count(gSoundList) - 1;
-        SoundRecord *record = RecordAt(last);
-        if (record && record->player.window && IsWindow(record->player.window))
-            DestroyWindow(record->player.window);
-        if (HLIST_Count(gSoundList) > last) {   /* not removed by its player */
-            HLIST_RemoveAt(gSoundList, last);
-            if (record && !(record->player.window && IsWindow(record->player.window)))
-                Discard(record);
-        }
-    }
-    HLIST_Delete(gSoundList);
-    gSoundList = 0;
+    AUX_CloseListed(&gSoundList, WindowOf, DiscardListed);
 }
