@@ -219,6 +219,16 @@ TEST(DdeViewers, ShowFileShowsALocalFileUnderTheGivenAddress)
     EXPECT_EQ(w, status);
     EXPECT_EQ("\"http://shown.example/x.html\",\"Shown file\"",
               Request("WWW_GetWindowInfo", std::to_string(w)).Text());
+
+    // an address and a title that end in a backslash keep it and their end
+    ASSERT_TRUE(WriteFileText(file, "<title>In C:\\dir\\</title><p>shown</p>"));
+    a = Request("WWW_ShowFile", Quoted(file) + ",\"text/html\"," + std::to_string(w) +
+                                    ",\"http://shown.example/dir\\\\\"," + Quoted(kPeer));
+    ASSERT_TRUE(a.ok);
+    ASSERT_TRUE(ResultOf("WWW_ShowFileResult", a.Number(), &status));
+    EXPECT_EQ(w, status);
+    EXPECT_EQ("\"http://shown.example/dir\\\\\",\"In C:\\dir\\\\\"",
+              Request("WWW_GetWindowInfo", std::to_string(w)).Text());
     DeleteFileA(file.c_str());
 }
 
