@@ -971,7 +971,8 @@ static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
         HTTP_ProcessHeaders(load);
         return Finish(window, load, load->redirectRefused ? LOAD_FAILED : LOAD_MOVED);
     case LOAD_DONE:
-        return Finish(window, load, LOAD_DONE);
+    case LOAD_FAILED:
+        return Finish(window, load, load->statusResult);
     case LOAD_NEED_AUTH:
     case LOAD_NEED_PAYMENT:
         if (!ReadResponseHeaders(load))
