@@ -73,11 +73,12 @@ static size_t ReadBackslashes(char *out)
     while (sText[sPosition + run] == '\\')
         run++;
     const char *after = sText + sPosition + run;
+    const char *next = *after == '"' ? PastBlanks(after + 1) : 0;
     size_t kept;
     int quote = 0;
-    if (*after != '"') {
+    if (!next) {
         kept = run;
-    } else if (*PastBlanks(after + 1) == ',' || *PastBlanks(after + 1) == 0) {
+    } else if (*next == ',' || *next == 0) {
         kept = run / 2;
         quote = run % 2;
     } else {
