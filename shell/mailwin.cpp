@@ -106,6 +106,12 @@ int MAILWIN_Send(HWND window)
         ERR_Report(0, IDS_NO_MEMORY, 0, 0);
         goto done;
     }
+    /* To and Cc go into the header as they stand, and a mailto: link fills
+     * To: a line break there would add header lines and recipients. */
+    if (!SMTP_IsPlainText(to) || !SMTP_IsPlainText(cc)) {
+        ERR_Report(0, IDS_MAIL_BAD_RECIPIENTS, 0, 0);
+        goto done;
+    }
     sprintf(both, "%s,%s", to, cc);
     session->recipients = SMTP_ParseRecipients(both);
     if (!session->recipients)

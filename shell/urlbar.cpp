@@ -13,6 +13,7 @@
 #include "core/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
+#include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -421,7 +422,8 @@ void URLBAR_Go(WindowRecord *w)
 void URLBAR_AddToHistory(WindowRecord *w, const char *url)
 {
     URLBarData *d = DataOf(w);
-    if (!url || !url[0] || !d || !d->combo)
+    /* a form's password stays out of the list: Back and Forward have it */
+    if (!url || !url[0] || !d || !d->combo || SECRET_IsSecretAddress(url))
         return;
     LRESULT at = SendMessageA(d->combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)url);
     if (at != CB_ERR)
