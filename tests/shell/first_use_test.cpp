@@ -1,0 +1,239 @@
+// The browser window as a new user meets it, in real windows under Xvfb:
+// closing one of the program's own windows gives the activation back to the
+// browser window; a new page paints the whole view in its background, also
+// the strip a scroll bar would take; the URL bar's globe is drawn after the
+// window is maximised; and with pictures not loaded automatically the
+// commands that load them are offered.
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/async.h"
+#include "core/document.h"
+#include "core/prefs.h"
+#include "core/window.h"
+#include "lumeret_shell_ids.h"
+#include "media/sound.h"
+#include "net/load_fixture.h"
+#include "net/loadurl.h"
+#include "shell/buttonbar.h"
+#include "shell/frame.h"
+#include "shell/hotwin.h"
+#include "shell/mailwin.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// Runs messages and thread slices until the condition holds, at most ms.
+bool WaitUntil(const std::function<bool()> &done, int ms = 3000)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done())
+            return true;
+        if ((int)(GetTickCount() - start) > ms)
+            return false;
+        if (ASYNC_AnyThreads())
+            ASYNC_RunSlice();
+        else
+            MsgWaitForMultipleObjects(0, 0, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+class FirstUse : public ::testing::Test {
+protected:
+    static std::string dir;
+    WindowRecord *w = 0;
+
+    static void SetUpTestSuite()
+    {
+        TEST_LoadSettings();
+        TEST_StartShell();
+        dir = TEST_ScratchDir("lumeret-first-use");
+    }
+    static void TearDownTestSuite()
+    {
+        TEST_StopShell();
+        TEST_RemoveTree(dir);
+    }
+    void TearDown() override
+    {
+        gPrefs.Display_Inline_Images = 1;
+        TEST_CloseAllWindows();
+    }
+    std::string Page(const char *name, const std::string &html)
+    {
+        TEST_WriteFile(dir + name, html);
+        return TEST_FileURL(dir + name);
+    }
+    // A browser window on the page, in front.
+    void Open(const std::string &url)
+    {
+        ASYNC_Init();
+        FRAME_OpenNewWindow(url.c_str(), 0, 0, 0, 0, 0, 0);
+        w = gWindowList;
+        ASSERT_TRUE(w && w->frameWindow);
+        ASSERT_EQ(1, TEST_RunUntilIdle());
+        ASSERT_TRUE(w->currentDoc);
+        TEST_CloseErrors(w);
+        ASSERT_TRUE(Activate(w->frameWindow));
+    }
+    void Show(const std::string &url)
+    {
+        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
+        ASSERT_EQ(1, TEST_RunUntilIdle());
+        UpdateWindow(w->frameWindow);
+    }
+    static bool Activate(HWND window)
+    {
+        return WaitUntil([&] {
+            if (GetForegroundWindow() != window)
+                SetForegroundWindow(window);
+            return GetForegroundWindow() == window && GetActiveWindow() == window;
+        });
+    }
+};
+std::string FirstUse::dir;
+
+// An AU sound of a tenth of a second of silence (8-bit linear, 8000 Hz).
+std::string SilentSound()
+{
+    std::string au(".snd", 4);
+    for (unsigned v : {24u, 800u, 2u, 8000u, 1u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            au += (char)((v >> shift) & 0xFF);
+    return au + std::string(800, '\0');
+}
+
+TEST_F(FirstUse, ClosingAWindowOfTheProgramActivatesTheBrowserWindowAgain)
+{
+    std::string page = Page("page.htm", "<TITLE>Page</TITLE><P>text");
+    std::string sound = Page("quiet.au", SilentSound());
+    struct Case {
+        const char *name;
+        std::function<HWND(WindowRecord *)> open;
+        std::function<void(HWND)> close;
+    } cases[] = {
+        {"Hotlist",
+         [](WindowRecord *w) {
+             SendMessageA(w->frameWindow, WM_COMMAND, CMD_HOTLIST, 0);
+             return HOTWIN_GetHotlistWindow();
+         },
+         [](HWND h) { PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"History",
+         [](WindowRecord *w) {
+             SendMessageA(w->frameWindow, WM_COMMAND, CMD_HISTORY, 0);
+             return HOTWIN_GetHistoryWindow();
+         },
+         [](HWND h) { PostMessageA(h, WM_COMMAND, IDCANCEL, 0); }},
+        // what the mail client does once the server has taken the message
+        {"Send Mail", [](WindowRecord *w) { return MAILWIN_Open(w, "someone@example.org"); },
+         [](HWND h) { MAILWIN_Close(h); }},
+        {"Sound player",
+         [&](WindowRecord *w) {
+             ACC_LoadURL(w, sound.c_str(), 1, 0, 0, 0, 0, 0);
+             TEST_RunUntilIdle();
+             EXPECT_EQ("", TEST_ErrorsText(w));
+             return SND_NextWindow(1);
+         },
+         [](HWND h) { PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    Open(page);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Activate(w->frameWindow));
+        HWND window = c.open(w);
+        ASSERT_TRUE(window && IsWindow(window));
+        ASSERT_TRUE(Activate(window));
+        c.close(window);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(window); }));
+        // the frame is active and has the keys, not the hidden window
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == w->frameWindow; }, 1000))
+            << "active: " << GetForegroundWindow() << " hidden: " << gApp.hiddenWindow;
+        EXPECT_EQ(w->frameWindow, GetActiveWindow());
+        HWND focus = GetFocus();
+        EXPECT_TRUE(focus == w->frameWindow || IsChild(w->frameWindow, focus));
+    }
+}
+
+TEST_F(FirstUse, ANewPagePaintsTheWholeViewInItsBackground)
+{
+    Open(Page("red.htm", "<BODY BGCOLOR=#FF0000><P>red"));
+    Show(Page("green.htm", "<BODY BGCOLOR=#00FF00><P>green"));
+    RECT client;
+    GetClientRect(w->viewWindow, &client);
+    ASSERT_EQ(0, GetWindowLongA(w->viewWindow, GWL_STYLE) & WS_VSCROLL);   // a short page
+    HDC dc = GetDC(w->viewWindow);
+    // the view's right edge, where a scroll bar would stand, and the middle
+    for (int x : {(int)client.right - 1, (int)client.right - 8, (int)client.right - 16,
+                  (int)client.right / 2})
+        EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, x, client.bottom / 2)) << "x " << x;
+    ReleaseDC(w->viewWindow, dc);
+}
+
+TEST_F(FirstUse, TheURLBarsGlobeIsDrawnAfterMaximiseAndCascade)
+{
+    Open(Page("page.htm", "<TITLE>Page</TITLE><P>text"));
+    MoveWindow(w->frameWindow, 0, 0, 500, 400, TRUE);
+    UpdateWindow(w->frameWindow);
+    HWND globe = FindWindowExA(w->urlBarWindow, 0, "Quorin_ANIMBTN", 0);
+    ASSERT_TRUE(globe);
+    InvalidateRect(globe, 0, TRUE);
+    UpdateWindow(globe);
+    std::vector<COLORREF> drawn = TEST_WindowPixels(globe);
+    int faceOnly = 0;
+    for (COLORREF c : drawn)
+        faceOnly += c == GetSysColor(COLOR_BTNFACE);
+    ASSERT_LT(faceOnly, (int)drawn.size() * 9 / 10);   // a picture, not an empty face
+
+    ShowWindow(w->frameWindow, SW_MAXIMIZE);
+    WaitUntil([&] { return !GetQueueStatus(QS_PAINT); }, 500);
+    UpdateWindow(w->frameWindow);
+    EXPECT_TRUE(IsWindowVisible(globe));
+    EXPECT_EQ(drawn, TEST_WindowPixels(globe)) << "maximised";
+
+    ShowWindow(w->frameWindow, SW_RESTORE);
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_CASCADE, 0);
+    WaitUntil([&] { return !GetQueueStatus(QS_PAINT); }, 500);
+    UpdateWindow(w->frameWindow);
+    EXPECT_EQ(drawn, TEST_WindowPixels(globe)) << "cascaded";
+}
+
+TEST_F(FirstUse, PicturesNotLoadedAutomaticallyCanBeLoadedFromTheMenuAndTheToolbar)
+{
+    std::string plain = Page("plain.htm", "<P>no pictures");
+    std::string pictured = Page("pictured.htm", "<P>a picture <IMG SRC=\"pic.gif\" ALT=pic>");
+    gPrefs.Display_Inline_Images = 0;
+    Open(plain);
+    HWND button = 0;
+    for (int i = 0; i < gPrefs.buttonCount; i++)
+        if (gPrefs.buttons[i].command == CMD_LOAD_IMAGES)
+            button = w->buttons[i];
+    ASSERT_TRUE(button);
+    auto menuEnabled = [&] {
+        HMENU menu = GetMenu(w->frameWindow);
+        SendMessageA(w->frameWindow, WM_INITMENU, (WPARAM)menu, 0);
+        return !(GetMenuState(menu, CMD_LOAD_IMAGES, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    };
+    UpdateWindow(button);
+    std::vector<COLORREF> grey = TEST_WindowPixels(button);
+    EXPECT_FALSE(menuEnabled());   // nothing to load
+
+    Show(pictured);
+    EXPECT_TRUE(menuEnabled());
+    UpdateWindow(button);
+    EXPECT_NE(grey, TEST_WindowPixels(button)) << "the toolbar's button is still grey";
+}
+
+}  // namespace
