@@ -2,14 +2,19 @@
 // closing one of the program's own windows gives the activation back to the
 // browser window; a new page paints the whole view in its background, also
 // the strip a scroll bar would take; the URL bar's globe is drawn after the
-// window is maximised; and with pictures not loaded automatically the
-// commands that load them are offered.
+// window is maximised; with pictures not loaded automatically the commands
+// that load them are offered; F1 opens the help pages shipped next to the
+// program; and Open Local lists ".html" files beside ".htm" ones.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,17 +31,21 @@
 #include "shell/frame.h"
 #include "shell/hotwin.h"
 #include "shell/mailwin.h"
+#include "shell/openlocal.h"
 #include "shell_fixture.h"
 
 namespace {
 
-// Runs messages and thread slices until the condition holds, at most ms.
+// Runs messages (keys through the program's accelerators, as its main loop
+// does) and thread slices until the condition holds, at most ms.
 bool WaitUntil(const std::function<bool()> &done, int ms = 3000)
 {
     DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (TranslateAcceleratorA(msg.hwnd, gApp.accelerators, &msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
@@ -60,6 +69,9 @@ protected:
     {
         TEST_LoadSettings();
         TEST_StartShell();
+        if (!gApp.accelerators)
+            gApp.accelerators = LoadAcceleratorsA(GetModuleHandleA(0),
+                                                  MAKEINTRESOURCEA(IDA_MAIN_ACCELERATORS));
         dir = TEST_ScratchDir("lumeret-first-use");
     }
     static void TearDownTestSuite()
@@ -234,6 +246,100 @@ TEST_F(FirstUse, PicturesNotLoadedAutomaticallyCanBeLoadedFromTheMenuAndTheToolb
     EXPECT_TRUE(menuEnabled());
     UpdateWindow(button);
     EXPECT_NE(grey, TEST_WindowPixels(button)) << "the toolbar's button is still grey";
+}
+
+// F1 opens the help pages next to the program (here the build tree's
+// copy) in a browser window, and every page they link to is there too.
+TEST_F(FirstUse, HelpOpensTheShippedHelpPagesAndTheirLinksWork)
+{
+    Open(Page("page.htm", "<TITLE>Page</TITLE><P>text"));
+    const char *build = getenv("TEST_BINARY_DIR");
+    ASSERT_TRUE(build);
+    std::string program = std::string("Z:") + build;
+    for (char &c : program)
+        if (c == '/')
+            c = '\\';
+    char *kept = gApp.programDir;
+    gApp.programDir = &program[0];
+    INPUT f1[2] = {};
+    f1[0].type = f1[1].type = INPUT_KEYBOARD;
+    f1[0].ki.wVk = f1[1].ki.wVk = VK_F1;
+    f1[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, f1, sizeof(INPUT));
+    bool opened = WaitUntil([&] { return gWindowList != w && gWindowList->currentDoc; });
+    gApp.programDir = kept;
+    ASSERT_TRUE(opened);
+    WindowRecord *help = gWindowList;
+    TEST_RunUntilIdle();
+    EXPECT_EQ("", TEST_ErrorsText(help));
+    EXPECT_STREQ("Tarnwick Quorin Help", help->currentDoc->title);
+
+    std::string page = TEST_ReadFile(program + "\\help\\topics.htm");
+    std::regex link("HREF=\"([^\"]+)\"");
+    int links = 0;
+    for (std::sregex_iterator m(page.begin(), page.end(), link), end; m != end; ++m, links++) {
+        std::string target = program + "\\help\\" + (*m)[1].str();
+        SCOPED_TRACE(target);
+        Show(TEST_FileURL(target));
+        EXPECT_EQ("", TEST_ErrorsText(w));
+        ASSERT_TRUE(w->currentDoc);
+        EXPECT_STRNE("", w->currentDoc->title);
+        // and back to the topics from each
+        EXPECT_NE(std::string::npos, TEST_ReadFile(target).find("HREF=\"topics.htm\""));
+    }
+    EXPECT_EQ(4, links);
+}
+
+// The list view of the file dialog: the names it shows.
+std::vector<std::string> ListedFiles(HWND dialog)
+{
+    std::vector<std::string> names;
+    HWND view = FindWindowExA(FindWindowExA(dialog, 0, "SHELLDLL_DefView", 0), 0,
+                              "SysListView32", 0);
+    int n = view ? (int)SendMessageA(view, LVM_GETITEMCOUNT, 0, 0) : 0;
+    for (int i = 0; i < n; i++) {
+        char text[MAX_PATH] = "";
+        LVITEMA item = {};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(view, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+        names.push_back(text);
+    }
+    return names;
+}
+
+// What the Open Local dialog listed; read by a timer of this thread while
+// the modal dialog runs, which then cancels it.
+std::vector<std::string> gListed;
+
+void CALLBACK ReadOpenLocal(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", "Open Local");
+    if (!dialog)
+        return;
+    gListed = ListedFiles(dialog);
+    if (gListed.empty())
+        return;   // still filling
+    KillTimer(0, id);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FirstUse, OpenLocalListsHtmlFilesOfBothEndings)
+{
+    std::string folder = TEST_ScratchDir("lumeret-open-local");
+    TEST_WriteFile(folder + "short.htm", "<P>s");
+    TEST_WriteFile(folder + "long.html", "<P>l");
+    TEST_WriteFile(folder + "notes.txt", "n");
+    Open(Page("page.htm", "<TITLE>Page</TITLE><P>text"));
+    FRAME_OpenLocalChosen(w->frameWindow, (folder + "short.htm").c_str(), 1);   // its folder
+    TEST_RunUntilIdle();
+    gListed.clear();
+    UINT_PTR timer = SetTimer(0, 0, 100, ReadOpenLocal);
+    FRAME_OpenLocal(w->frameWindow);
+    KillTimer(0, timer);
+    std::sort(gListed.begin(), gListed.end());
+    EXPECT_EQ((std::vector<std::string>{"long.html", "short.htm"}), gListed);
+    TEST_RemoveTree(folder);
 }
 
 }  // namespace
