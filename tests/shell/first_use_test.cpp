@@ -176,6 +176,20 @@ TEST_F(FirstUse, ClosingAWindowOfTheProgramActivatesTheBrowserWindowAgain)
         EXPECT_EQ(w->frameWindow, GetActiveWindow());
         HWND focus = GetFocus();
         EXPECT_TRUE(focus == w->frameWindow || IsChild(w->frameWindow, focus));
+        // CTRL+F opens the Find window at once
+        INPUT keys[4] = {};
+        for (INPUT &k : keys)
+            k.type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[3].ki.wVk = VK_CONTROL;
+        keys[1].ki.wVk = keys[2].ki.wVk = 'F';
+        keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(4, keys, sizeof(INPUT));
+        HWND find = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (find = FindWindowA("#32770", "Find")) != 0; }, 1000));
+        if (find) {
+            PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+            WaitUntil([&] { return !IsWindow(find); });
+        }
     }
 }
 
