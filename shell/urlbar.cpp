@@ -361,9 +361,9 @@ int URLBAR_Create(HWND toolbar)
     w->urlBarData = d;
     RECT r;
     GetClientRect(toolbar, &r);
-    HWND bar = CreateWindowA(name, "", WS_CHILD | WS_CLIPCHILDREN, r.left, BarTop(toolbar), r.right - r.left,
-                             gApp.toolbarMetrics[0], toolbar, (HMENU)(INT_PTR)URLBAR_CHILD_ID,
-                             gApp.instance, (LPVOID)&kBarProc);
+    HWND bar = CreateWindowA(name, "", WS_CHILD | WS_CLIPCHILDREN, r.left, BarTop(toolbar),
+                             r.right - r.left, gApp.toolbarMetrics[0], toolbar,
+                             (HMENU)(INT_PTR)URLBAR_CHILD_ID, gApp.instance, (LPVOID)&kBarProc);
     if (!bar) {
         /* a bar that was made and failed has freed its record already */
         if (w->urlBarData == d) {
