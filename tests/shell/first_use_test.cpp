@@ -260,6 +260,18 @@ TEST_F(FirstUse, PicturesNotLoadedAutomaticallyCanBeLoadedFromTheMenuAndTheToolb
     EXPECT_TRUE(menuEnabled());
     UpdateWindow(button);
     EXPECT_NE(grey, TEST_WindowPixels(button)) << "the toolbar's button is still grey";
+    // also when the page comes back from the window's own list of pages
+    Show(plain);
+    EXPECT_FALSE(menuEnabled());
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    EXPECT_EQ(pictured, std::string(w->currentDoc->url));
+    EXPECT_TRUE(menuEnabled());
+    // and in a new window of its own
+    FRAME_OpenNewWindow(pictured.c_str(), 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    w = gWindowList;
+    EXPECT_TRUE(menuEnabled());
 }
 
 // F1 opens the help pages next to the program (here the build tree's
