@@ -479,6 +479,7 @@ static INT_PTR CALLBACK HotlistWindowProc(HWND dialog, UINT message, WPARAM wPar
     case WM_CLOSE:
         if (d)
             WritePlace(d->kind);
+        GWC_ReturnActivation(dialog);
         DestroyWindow(dialog);
         return TRUE;
     case WM_NCDESTROY:

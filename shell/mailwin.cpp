@@ -13,6 +13,7 @@
 #include "lumeret_ids.h"
 #include "net/http.h"
 #include "net/smtp.h"
+#include "shell/gwc.h"
 #include "shell/hidden.h"
 
 /* Shared by every Send Mail window: how far the edits end before the
@@ -218,6 +219,7 @@ INT_PTR CALLBACK MAILWIN_Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
             MAILWIN_Send(window);
         return TRUE;
     case WM_CLOSE:
+        GWC_ReturnActivation(window);
         DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:

@@ -552,6 +552,35 @@ TEST_F(Forms, TabAndShiftTabMoveThroughTheFieldsInDocumentOrder)
     EXPECT_EQ(w->frameWindow, GetFocus());
 }
 
+// A check box or radio button has no label to draw the focus around: the
+// box itself shows it while it has the focus, also after SPACE checks it,
+// and looks as before once TAB has moved on.
+TEST_F(Forms, ACheckBoxOrRadioButtonReachedWithTabShowsThatItHasTheFocus)
+{
+    OpenFile("boxes.htm", "<FORM><INPUT NAME=t> <INPUT TYPE=checkbox NAME=c> "
+                          "<INPUT TYPE=radio NAME=r VALUE=1> <INPUT NAME=u></FORM>");
+    HWND box = Window(ELEM_INPUT_CHECKBOX, "c"), radio = Window(ELEM_INPUT_RADIO, "r");
+    FocusField(Window(ELEM_INPUT_TEXT, "t"));
+    UpdateWindow(w->viewWindow);
+    std::vector<COLORREF> boxPlain = TEST_WindowPixels(box);
+    Keys({VK_TAB});
+    ASSERT_EQ(box, GetFocus());
+    UpdateWindow(box);
+    EXPECT_NE(boxPlain, TEST_WindowPixels(box)) << "no focus mark on the check box";
+    Keys({VK_SPACE});
+    ASSERT_EQ(BST_CHECKED, SendMessageA(box, BM_GETCHECK, 0, 0));
+    std::vector<COLORREF> boxFocused = TEST_WindowPixels(box);
+    Keys({VK_TAB});
+    ASSERT_EQ(radio, GetFocus());
+    UpdateWindow(radio);
+    UpdateWindow(box);
+    EXPECT_NE(boxFocused, TEST_WindowPixels(box)) << "the mark stayed after the focus left";
+    std::vector<COLORREF> radioFocused = TEST_WindowPixels(radio);
+    Keys({VK_TAB});
+    UpdateWindow(radio);
+    EXPECT_NE(radioFocused, TEST_WindowPixels(radio)) << "no focus mark on the radio button";
+}
+
 TEST_F(Forms, TypedKeysAndEnterSendTheFormOrAnIndexSearch)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFile("keys.htm", kPage));
