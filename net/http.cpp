@@ -13,6 +13,7 @@
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/res.h"
+#include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
@@ -345,12 +346,15 @@ static int HTTP_Abort(WindowRecord *window, HttpLoad *load)
 
 /* The disk cache.  Only the documents of GET requests answered 200 are
  * kept, since a copy is found by its address alone: a POST's result or an
- * error page must never be served for the address later. */
+ * error page must never be served for the address later.  An address that
+ * carries a form's password is never written into its index. */
 
 static int CacheTakesPart(const HttpLoad *load)
 {
     int method = load->request->method;
-    return gPrefs.Enable_Disk_Cache && (method == METHOD_GET || method == 0);
+    const URLRecord *address = load->request->address;
+    return gPrefs.Enable_Disk_Cache && (method == METHOD_GET || method == 0) &&
+           !(address && SECRET_IsSecretAddress(address->currentAddress));
 }
 
 static long ResponseStatus(const HttpLoad *load)
@@ -967,7 +971,8 @@ static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
         HTTP_ProcessHeaders(load);
         return Finish(window, load, load->redirectRefused ? LOAD_FAILED : LOAD_MOVED);
     case LOAD_DONE:
-        return Finish(window, load, LOAD_DONE);
+    case LOAD_FAILED:
+        return Finish(window, load, load->statusResult);
     case LOAD_NEED_AUTH:
     case LOAD_NEED_PAYMENT:
         if (!ReadResponseHeaders(load))

@@ -104,5 +104,6 @@
 #define IDS_MAIL_SENDING_DATA 20115
 #define IDS_MAIL_BAD_RECIPIENT 20116
 #define IDS_MAIL_BAD_SUBJECT 20117        /* a subject with a line break is not sent */
+#define IDS_MAIL_BAD_RECIPIENTS 20118     /* nor are To or Cc with one */
 
 #endif

@@ -185,6 +185,17 @@ TEST_F(HttpServer, ErrorStatuses)
     EXPECT_EQ(gStreamRecord.length, 0);
     EXPECT_EQ(gStreamRecord.frees, 1);
     EXPECT_EQ(window.connection.kind, CONN_HTTP);
+
+    /* A download gets no error page to write: it fails. */
+    for (const char *path : {"/missing.html", "/broken"}) {
+        Make(TEST_ServerUrl(path));
+        request->outputFormat = ATOM_For("www/unknown");
+        FMT_RegisterConversion(request->conversions, "*/*", "www/unknown", TEST_RecordingConverter,
+                               1.0f);
+        ASSERT_TRUE(Run(ACC_Dispatch_Async)) << path;
+        EXPECT_EQ(result, LOAD_FAILED) << path;
+        EXPECT_EQ(gStreamRecord.made, 0) << path;
+    }
 }
 
 TEST_F(HttpServer, ServersThatMisbehave)
