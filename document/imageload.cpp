@@ -195,7 +195,7 @@ static ClientMap *IMG_UnloadedMap(WindowRecord *w, const ImageLoadParams *p)
     return e->kindData3.map;
 }
 
-/* --- Progressive rows and reloads ---------------------------------------- */
+/* --- Progressive rows, the page behind pictures, reloads ----------------- */
 
 /* Draws the element's new rows in one window: after a relayout when the
  * layout follows picture sizes, else only when the box already fits. */
@@ -217,9 +217,21 @@ static void IMG_DrawRowsIn(WindowRecord *w, ImageInfo *record, int element)
     DRAW_ImageRowsProgressive(w, element);
 }
 
+static int IMG_PageOf(WindowRecord *w, PicturePage *page)
+{
+    const Document *document = w->currentDoc;
+    if (!document)
+        return 0;
+    page->background = document->background;
+    page->hasColor = (document->docFlags & DOC_FLAG_BGCOLOR) != 0;
+    page->color = document->backgroundColor;
+    return 1;
+}
+
 void IMG_ConnectDocuments(void)
 {
     gPictureDocuments.drawRows = IMG_DrawRowsIn;
+    gPictureDocuments.pageOf = IMG_PageOf;
 }
 
 int IMG_ResetDocumentImages(Document *document, int releaseMaps)

@@ -70,8 +70,8 @@ int IMG_NeedsLoading(const ImageInfo *record);
  * go of their client-side maps; 1 when a picture was reset. */
 int IMG_ResetDocumentImages(Document *document, int releaseMaps);
 
-/* Lets the pictures draw their rows as they arrive (media/imgprogress.h);
- * once at start-up. */
+/* Lets the pictures draw their rows as they arrive and find the page behind
+ * them (media/imgprogress.h); once at start-up. */
 void IMG_ConnectDocuments(void);
 
 int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params);

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "core/prefs.h"
 #include "media/imgdisplay.h"
 #include "net/request.h"

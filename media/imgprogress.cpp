@@ -2,7 +2,6 @@
  * streams. */
 #include "media/imgprogress.h"
 
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "media/imagecache.h"
@@ -14,6 +13,11 @@ static void NoRows(WindowRecord *, ImageInfo *, int)
 {
 }
 
+static int NoPage(WindowRecord *, PicturePage *)
+{
+    return 0;
+}
+
 static void NoBusyRange(WindowRecord *, int, int, unsigned)
 {
 }
@@ -22,7 +26,7 @@ static void NoBusyPosition(WindowRecord *, unsigned)
 {
 }
 
-PictureDocumentCalls gPictureDocuments = {NoRows};
+PictureDocumentCalls gPictureDocuments = {NoRows, NoPage};
 PictureWindowCalls gPictureWindows = {NoBusyRange, NoBusyPosition};
 
 void IMG_ForEachWindowShowing(Document *document, void (*fn)(WindowRecord *window, void *context),

@@ -5,16 +5,27 @@
 #ifndef MEDIA_IMGPROGRESS_H
 #define MEDIA_IMGPROGRESS_H
 
+#include <windows.h>
+
 struct ImageInfo;
 struct Request;
 struct WindowRecord;
 struct Document;
 
+/* The page behind a window's pictures, as the document shown gives it. */
+struct PicturePage {
+    ImageInfo *background;     /* the BODY background picture, or null */
+    int hasColor;              /* the document names its own background colour */
+    COLORREF color;
+};
+
 /* What the pictures ask of the documents that show them: drawing the rows
- * of the element decoded so far in one window.  The documents fill it at
- * start-up; until then nothing is drawn. */
+ * of the element decoded so far in one window, and the page of the
+ * document a window shows (0 when it shows none).  The documents fill it
+ * at start-up; until then nothing is drawn and no window shows a page. */
 struct PictureDocumentCalls {
     void (*drawRows)(WindowRecord *window, ImageInfo *record, int element);
+    int (*pageOf)(WindowRecord *window, PicturePage *page);
 };
 extern PictureDocumentCalls gPictureDocuments;
 

@@ -4,7 +4,7 @@
 #define SHELL_MEDIAWIN_H
 
 /* Fills the tables: the busy display for the picture streams, the rows a
- * document draws as a picture arrives. */
+ * document draws as a picture arrives and the page behind its pictures. */
 void MEDIA_ConnectWindows(void);
 
 #endif
