@@ -76,6 +76,9 @@ ImageInfo *IMG_FindImage(const char *address);
 /* Adds the record, first evicting the oldest record nobody uses (and no
  * load owns) when the cache is full; 0, or -1. */
 int IMG_AddToCache(const char *address, ImageInfo *record);
+/* One use less for a holder without a user pair (a document's background);
+ * a record nobody uses may be evicted again. */
+void IMG_ReleaseImage(ImageInfo *record);
 /* 0, or -1 when the pair cannot be kept. */
 int IMG_AddUser(ImageInfo *record, Document *document, int element);
 /* Removes the pair and one use; 0, or -1 when the pair is not there. */
