@@ -3,6 +3,7 @@
  * insertion order, so the oldest unused record is the first one found. */
 #include "media/imagecache.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,15 +38,19 @@ static void IMG_MakeKey(char *key, const char *address)
 
 static ImageInfo *IMG_NewRecord(const char *address, int widthHint, int heightHint)
 {
-    ImageInfo *record = (ImageInfo *)calloc(1, sizeof(ImageInfo));
+    size_t length = address ? strnlen(address, IMG_ADDRESS_MAX - 1) : 0;
+    ImageInfo *record = (ImageInfo *)calloc(1, offsetof(ImageInfo, address) + length + 1);
     if (!record)
         return NULL;
     record->flags = IMG_NOT_LOADED;
     record->width = widthHint;
     record->height = heightHint;
     record->transparent = -1;
-    if (address)
-        IMG_MakeKey(record->address, address);
+    /* Written through a plain pointer: the array's declared length is more
+     * than was allocated. */
+    char *key = (char *)record + offsetof(ImageInfo, address);
+    memcpy(key, address ? address : "", length);
+    key[length] = '\0';
     return record;
 }
 

@@ -2,6 +2,8 @@
  * hand-over and the reset before a reload. */
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -148,6 +150,10 @@ TEST_F(MediaFixture, ManyPicturesInUseCostInProportionToTheirNumber)
     double large = SecondsToCache(20000);
     EXPECT_EQ(20000, HLIST_Count(&gImageCache));
     EXPECT_LT(large, 10 * small + 0.005) << small << " s for 5000, " << large << " s for 20000";
+    /* Each record is as long as its address, not a kilobyte. */
+    ImageInfo *some = IMG_FindImage("http://h/pictures/2-7.gif");
+    ASSERT_NE(nullptr, some);
+    EXPECT_LT(_msize(some), offsetof(ImageInfo, address) + 64);
     /* A record whose last use goes is the one evicted next. */
     ImageInfo *old = IMG_FindImage("http://h/pictures/2-100.gif");
     IMG_ReleaseImage(old);
