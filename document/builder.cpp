@@ -743,8 +743,7 @@ void BLD_SetBody(DocBuilder *b, const char *alink, const char *background, const
          * (and releases when it is destroyed); a second BODY replaces it. */
         ImageInfo *image = IMG_GetImage(background, 0, 0, NULL, -1);
         if (image) {
-            if (doc->background)
-                doc->background->useCount--;
+            IMG_ReleaseImage(doc->background);
             doc->background = image;
         }
     }

@@ -398,6 +398,43 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     EXPECT_EQ(h + 26, Size(big).cy);
 }
 
+// Size changes of check boxes and radio buttons, seen by a hook.
+static int gBoxResizes;
+static LRESULT CALLBACK CountBoxResizes(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *m = (const CWPSTRUCT *)lParam;
+    if (code == HC_ACTION && m->message == WM_WINDOWPOSCHANGING &&
+        !(((const WINDOWPOS *)m->lParam)->flags & SWP_NOSIZE)) {
+        char name[16] = "";
+        LONG type = GetWindowLongA(m->hwnd, GWL_STYLE) & BS_TYPEMASK;
+        if (GetClassNameA(m->hwnd, name, sizeof name) && _stricmp(name, "Button") == 0 &&
+            (type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON))
+            gBoxResizes++;
+    }
+    return CallNextHookEx(0, code, wParam, lParam);
+}
+
+// A long form of check boxes: each box is made at its size, as moving it
+// after the making costs a third as much again.
+TEST_F(Forms, CheckBoxesAreMadeAtTheirSize)
+{
+    std::string page = "<TITLE>Boxes</TITLE><FORM>";
+    for (int i = 0; i < 40; i++)
+        page += "<INPUT TYPE=" + std::string(i % 4 ? "checkbox" : "radio") + " NAME=b" +
+                std::to_string(i) + (i % 3 ? "" : " CHECKED") + "> option<BR>";
+    page += "</FORM>";
+    gBoxResizes = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountBoxResizes, 0, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    OpenFile("boxes.htm", page);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(0, gBoxResizes);
+    HWND box = Window(ELEM_INPUT_CHECKBOX, "b1");
+    EXPECT_EQ(Size(box).cx, Size(Window(ELEM_INPUT_RADIO, "b0")).cx);
+    EXPECT_GT(Size(box).cx, 5);
+    EXPECT_EQ(BST_CHECKED, SendMessageA(Window(ELEM_INPUT_CHECKBOX, "b3"), BM_GETCHECK, 0, 0));
+}
+
 // A form of thousands of fields: the first thousand get windows, the rest
 // are kept with their values but not shown, and the page stays usable.
 TEST_F(Forms, AFormOfThousandsOfFieldsStaysWithinItsWindowLimit)
