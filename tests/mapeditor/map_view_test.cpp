@@ -44,6 +44,24 @@ void Pump(int ms)
     } while ((int)(end - GetTickCount()) > 0);
 }
 
+// Runs the thread's messages until the state is reached, for at most a while.
+bool PumpUntil(const std::function<bool()>& reached, int ms = 2000)
+{
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (reached())
+            return true;
+        if ((int)(end - GetTickCount()) <= 0)
+            return false;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 // The user: a second thread moves the real mouse and presses its buttons
 // and keys while this thread runs the editor's messages.
 void AsUser(const std::function<void()>& gestures)
@@ -605,12 +623,13 @@ TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
     AsUser([&] {
         SendKey(VK_SHIFT, 0);
         m.Click(65, 65);
-        SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
     });
     EXPECT_EQ(m_pView->m_nSelected, 1);
     EXPECT_EQ(gpMapStatusBar->m_nIndicator, 5);
+    AsUser([&] { SendKey(VK_SHIFT, KEYEVENTF_KEYUP); });
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 0) << "letting Shift go takes the indicator back";
     AsUser([&] { m.Click(65, 65); });
-    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 0);
+    EXPECT_EQ(m_pView->m_nSelected, 0);
 
     m_pView->m_palette.SelectRectTool();
     AsUser([&] { m.Drag(30, 30, 45, 45); });
@@ -646,6 +665,46 @@ TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
     Command(ID_TOGGLE_GRID);
     EXPECT_FALSE(grid.m_bEnabled);
     grid = saved;
+}
+
+// Shift held over the map shows the search order's red arrow in the status
+// bar, without a click; the map check leaves it there until Shift is let go.
+TEST_F(MapWindow, ShiftOverTheMapShowsTheSearchOrder)
+{
+    OpenDrawingPicture("rect a.htm 20,20 80,80\r\nrect b.htm 50,50 110,110\r\n");
+    Mouse m = ViewMouse();
+    m_pView->m_palette.SelectArrowTool();
+    auto mapCheck = [&] {
+        for (int n = 0; n <= m_pDoc->m_nAreaCount; n++)
+            m_pDoc->CheckStep(n);
+    };
+    auto redInIndicator = [] {
+        CRect rc;
+        gpMapStatusBar->GetItemRect(gpMapStatusBar->FindPaneByKey(CMapStatusBar::keyIndicator), &rc);
+        Pixels p = Grab(gpMapStatusBar->m_hWnd);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom && y < p.h; y++)
+            n += CountOnRow(p, y, rc.left, std::min((int)rc.right, p.w) - 1, 0xFF0000);
+        return n;
+    };
+    AsUser([&] { m.MoveTo(30, 30); });
+    mapCheck();
+    ASSERT_EQ(gpMapStatusBar->m_nIndicator, 0);
+    EXPECT_EQ(redInIndicator(), 0);
+    // Shift pressed over the areas, as the mouse rests there.  (A mouse
+    // move here would take Shift's state back from the X server, which the
+    // injected key does not reach.)
+    AsUser([&] {
+        m.MoveTo(65, 65);
+        SendKey(VK_SHIFT, 0);
+    });
+    EXPECT_TRUE(PumpUntil([] { return gpMapStatusBar->m_nIndicator == CMapStatusBar::indicatorTopFirst; }));
+    mapCheck();
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, CMapStatusBar::indicatorTopFirst) << "the map check keeps it";
+    EXPECT_GT(redInIndicator(), 40);
+    AsUser([&] { SendKey(VK_SHIFT, KEYEVENTF_KEYUP); });
+    EXPECT_TRUE(PumpUntil([] { return gpMapStatusBar->m_nIndicator == 0; }));
+    EXPECT_EQ(redInIndicator(), 0);
 }
 
 // The palette floats in a window of its own, still choosing the view's
@@ -770,13 +829,15 @@ TEST_F(MapWindow, PolygonStopsAtItsVertexLimit)
     ASSERT_EQ(answers.Texts().size(), 1u);
     EXPECT_EQ(answers.Texts()[0], "A polygon can have no more than 63 points. The polygon has been closed at its 63rd point.");
 
-    // Escape after two points leaves no polygon: two points make no area.
+    // Escape after two clicks ends the polygon with its two points.
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 100));
     PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 100));
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 100));
     PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
-    Pump(200);
-    EXPECT_EQ(m_pDoc->m_nAreaCount, 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_pDoc->m_nAreaCount == 2; }));
+    EXPECT_EQ(Area(1)->m_nKind, areaPolygon);
+    EXPECT_EQ(PointsOf(Area(1)), "20,100 60,100");
+    EXPECT_EQ(m_pView->m_areaList.m_list.GetCount(), 2);
 }
 
 // At the largest zoom a drag to the farthest positions a mouse message can
