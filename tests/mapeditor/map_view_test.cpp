@@ -707,6 +707,35 @@ TEST_F(MapWindow, ShiftOverTheMapShowsTheSearchOrder)
     EXPECT_EQ(redInIndicator(), 0);
 }
 
+// The Window menu names every map window by its title, the active one too.
+TEST_F(MapWindow, WindowMenuNamesEveryMap)
+{
+    OpenDrawingPicture();
+    std::string second = TempFile("second view test.map");
+    ASSERT_TRUE(WriteText(second, "#$GIF:" + TempFile("view test.gif") + "\r\n"));
+    CDocument* pSecond = s_pTemplate->OpenDocumentFile(second.c_str());
+    ASSERT_NE(pSecond, (CDocument*)NULL);
+    std::vector<std::string> titles, items;
+    for (CDocument* pDoc : { (CDocument*)m_pDoc, pSecond }) {
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CString title;
+        pDoc->GetNextView(pos)->GetParentFrame()->GetWindowText(title);
+        titles.push_back((LPCSTR)title);
+    }
+    HMENU bar = GetMenu(s_pFrame->m_hWnd);
+    HMENU windows = GetSubMenu(bar, GetMenuItemCount(bar) - 2);
+    for (int i = 0; i < GetMenuItemCount(windows); i++) {
+        char text[256] = "";
+        if (GetMenuItemID(windows, i) >= AFX_IDM_FIRST_MDICHILD &&
+            GetMenuStringA(windows, i, text, sizeof(text), MF_BYPOSITION) > 0)
+            items.push_back(text);
+    }
+    pSecond->OnCloseDocument();
+    DeleteFileA(second.c_str());
+    ASSERT_FALSE(titles[0].empty());
+    EXPECT_EQ(items, (std::vector<std::string>{ "&1 " + titles[0], "&2 " + titles[1] }));
+}
+
 // The palette floats in a window of its own, still choosing the view's
 // tools, and docks again.
 TEST_F(MapWindow, PaletteFloatsAndDocks)
