@@ -309,7 +309,14 @@ void CTessaryView::OnGridSettings()
     if (m_pGrid != NULL)
         dlg.m_pGrid = m_pGrid;
     if (dlg.DoModal() == IDOK)
-        Invalidate(FALSE);
+        InvalidateGrid();
+}
+
+// The grid's last lines lie just past the picture, where only erasing
+// paints them over.
+void CTessaryView::InvalidateGrid()
+{
+    Invalidate(TRUE);
 }
 
 void CTessaryView::OnToggleGrid()
@@ -317,7 +324,7 @@ void CTessaryView::OnToggleGrid()
     if (m_pGrid == NULL)
         return;
     m_pGrid->m_bEnabled = !m_pGrid->m_bEnabled;
-    Invalidate(FALSE);
+    InvalidateGrid();
 }
 
 // Guides.

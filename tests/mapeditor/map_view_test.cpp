@@ -662,8 +662,15 @@ TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
     AsUser([&] { m.Drag(142, 127, 188, 143); });
     ASSERT_EQ(m_pDoc->m_nAreaCount, 4);
     EXPECT_EQ(RectOf(Area(3)), "135,120,180,135");
+    // The last line lies just below the 150-row picture; turning the grid
+    // off takes it away with the others.
+    EXPECT_GT(CountOnRow(p, 150, 0, 199, 0x808080), 50);
     Command(ID_TOGGLE_GRID);
     EXPECT_FALSE(grid.m_bEnabled);
+    m_pView->UpdateWindow();
+    p = Grab(m_pView->m_hWnd);
+    EXPECT_EQ(CountOnRow(p, 150, 0, 199, 0x808080), 0);
+    EXPECT_EQ(CountOnColumn(p, 135, 0, 149, 0x808080), 0);
     grid = saved;
 }
 
