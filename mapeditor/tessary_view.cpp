@@ -102,6 +102,25 @@ void CTessaryView::LayoutFrame()
     }
 }
 
+// A map window fitted to a narrow picture stays wide enough for every
+// button of the palette along its top or bottom.
+void CTessaryView::KeepPaletteWhole()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame == NULL || m_palette.m_hWnd == NULL || m_palette.IsFloating() ||
+        !(m_palette.GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)))
+        return;
+    const int need = m_palette.CalcFloatingSize().cx;
+    CRect client, window;
+    pFrame->GetClientRect(&client);
+    if (client.Width() >= need)
+        return;
+    pFrame->GetWindowRect(&window);
+    pFrame->SetWindowPos(NULL, 0, 0, window.Width() + need - client.Width(), window.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayoutFrame();
+}
+
 void CTessaryView::SetAllScrollOffsets()
 {
     CPoint scroll = GetDeviceScrollPosition();
@@ -216,6 +235,7 @@ void CTessaryView::OnInitialUpdate()
     Refit();
     LayoutFrame();
     ResizeParentToFit(TRUE);
+    KeepPaletteWhole();
     CScrollView::OnInitialUpdate();
     m_areaList.Create(this);
     m_areaList.FillList();

@@ -41,6 +41,7 @@ public:
     // The area under the point in search order (Shift: from the top), or -1.
     void ShowSearchOrder(BOOL bShift);
     void InvalidateGrid();
+    void KeepPaletteWhole();
     int FindAreaUnderMouse(int x, int y, BOOL bShift, BOOL bCtrl, int* pnHit = NULL);
     BOOL IsAreaUnderMouse(int nIndex, int x, int y, BOOL bCtrl, int* pnHit = NULL);
     // The highlight rule: flyby first, then the selection.

@@ -714,6 +714,43 @@ TEST_F(MapWindow, ShiftOverTheMapShowsTheSearchOrder)
     EXPECT_EQ(redInIndicator(), 0);
 }
 
+// A new map window, fitted to its picture in a frame of the default size,
+// shows the picture's whole width (a picture too tall for it scrolls only
+// up and down) and every button of its palette.
+TEST_F(MapWindow, NewWindowShowsThePictureAndTheWholePalette)
+{
+    CRect saved;
+    s_pFrame->GetWindowRect(&saved);
+    s_pFrame->MoveWindow(0, 0, 768, 576);
+    const struct {
+        int w, h;
+    } pictures[] = { { 400, 300 }, { 200, 150 } };
+    for (const auto& pic : pictures) {
+        std::string gif = TempFile("fit test.gif");
+        ASSERT_TRUE(WriteTempFile(gif, MakeGif(pic.w, pic.h, 4, PatternPixels(pic.w, pic.h, 16))));
+        std::string map = TempFile("fit test.map");
+        ASSERT_TRUE(WriteText(map, "#$GIF:" + gif + "\r\n"));
+        CDocument* pDoc = s_pTemplate->OpenDocumentFile(map.c_str());
+        ASSERT_NE(pDoc, (CDocument*)NULL);
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CTessaryView* pView = static_cast<CTessaryView*>(pDoc->GetNextView(pos));
+        CRect client, button, bar;
+        pView->GetClientRect(&client);
+        CToolPalette& palette = pView->m_palette;
+        palette.GetItemRect(palette.CommandToIndex(ID_TEST_MAP), &button);
+        palette.GetClientRect(&bar);
+        const BOOL hbar = (pView->GetStyle() & WS_HSCROLL) != 0, vbar = (pView->GetStyle() & WS_VSCROLL) != 0;
+        pDoc->OnCloseDocument();
+        DeleteFileA(map.c_str());
+        DeleteFileA(gif.c_str());
+        EXPECT_FALSE(hbar) << pic.w << "x" << pic.h;
+        EXPECT_GE(client.Width(), pic.w) << pic.w << "x" << pic.h;
+        EXPECT_EQ(vbar, client.Height() < pic.h) << pic.w << "x" << pic.h;
+        EXPECT_LE(button.right, bar.right) << "Test Map is cut off at " << pic.w << "x" << pic.h;
+    }
+    s_pFrame->MoveWindow(&saved);
+}
+
 // The Window menu names every map window by its title, the active one too.
 TEST_F(MapWindow, WindowMenuNamesEveryMap)
 {
