@@ -80,8 +80,11 @@ void CTessaryView::OnEditAreaInfo()
     } else if (result == IDC_AREA_DELETE) {
         OnDeleteArea();
     }
-    if (!m_palette.IsArrowTool())
+    if (!m_palette.IsArrowTool()) {
+        // The area loses its selected outline too.
+        InvalidateArea(m_nSelected);
         m_nSelected = -1;
+    }
 }
 
 void CTessaryView::MoveSelection(int nStep)

@@ -12,12 +12,14 @@
 #include <mutex>
 #include <thread>
 
+#include "dialog_driver.h"
 #include "map_test_util.h"
 #include "mapeditor/mainfrm.h"
 #include "mapeditor/static_ctl.h"
 #include "mapeditor/tessary_app.h"
 #include "mapeditor/tessary_view.h"
 #include "test_pictures.h"
+#include "tessary_dialog_ids.h"
 #include "tessary_ids.h"
 
 namespace {
@@ -778,6 +780,43 @@ TEST_F(MapWindow, WindowMenuNamesEveryMap)
     DeleteFileA(second.c_str());
     ASSERT_FALSE(titles[0].empty());
     EXPECT_EQ(items, (std::vector<std::string>{ "&1 " + titles[0], "&2 " + titles[1] }));
+}
+
+// URLs given one after another through the area list, with a drawing tool
+// current: each edited area goes back to its own outline.
+TEST_F(MapWindow, AreaListEditsOneAfterAnother)
+{
+    OpenDrawingPicture("rect a.htm 20,20 60,50\r\nrect b.htm 80,20 120,50\r\n");
+    m_pView->m_palette.SelectRectTool();
+    Command(ID_AREA_LIST);
+    CAreaListDlg& list = m_pView->m_areaList;
+    ASSERT_TRUE(list.IsWindowVisible());
+    const DWORD red = Rgb(GetTessaryApp()->m_prefs.selectedColor);
+    Mouse inList{ list.m_list.m_hWnd }, inDialog{ list.m_hWnd };
+    CRect edit;
+    list.m_btnEdit.GetWindowRect(&edit);
+    list.ScreenToClient(&edit);
+    for (int i = 0; i < 2; i++) {
+        // Under Wine the main window, active again after the dialog, can
+        // cover the list: the user brings it forward.
+        ::SetWindowPos(list.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        CRect item;
+        list.m_list.GetItemRect(i, &item);
+        const std::string url = "given" + std::to_string(i) + ".htm";
+        DialogDriver settings("Area #" + std::to_string(i + 1) + " Settings", [&](HWND h) {
+            DialogDriver::Type(h, IDC_URL, url.c_str());
+            DialogDriver::Click(h, IDOK);
+        });
+        AsUser([&] {
+            inList.Click(item.left + 20, item.CenterPoint().y);
+            inDialog.Click(edit.CenterPoint().x, edit.CenterPoint().y);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return Area(i)->m_strURL == url.c_str(); })) << i;
+        m_pView->UpdateWindow();
+        Pixels p = Grab(m_pView->m_hWnd);
+        const int left = 20 + 60 * i - 1;
+        EXPECT_EQ(CountOnRow(p, 19, left, left + 42, red) + CountOnColumn(p, left, 19, 51, red), 0) << i;
+    }
 }
 
 // The palette floats in a window of its own, still choosing the view's
