@@ -443,8 +443,9 @@ static int RunPage(GopherPageParams *p, int state, const PageKind *kind)
             p->line[p->lineLength++] = *c;
     }
     buffer->read = buffer->end;
-    if (p->stream->cls->blockDone)
-        p->stream->cls->blockDone(p->stream);
+    /* A page as large as a document may be ends there, as it stands. */
+    if (p->stream->cls->blockDone && !p->stream->cls->blockDone(p->stream))
+        return PageDone(p, kind, 0);
     return ReadPageBlock(p);
 }
 

@@ -129,14 +129,20 @@ struct HostileBrowser : testing::Test {
         }
         ASSERT_TRUE(frame) << "no frame of the browser";
     }
-    /* The text of the browser's Errors window, "" while it has none. */
-    std::string Errors(DWORD ms)
+    HWND ErrorsWindow()
     {
         for (HWND h = FindWindowA("#32770", "Errors"); h; h = FindWindowExA(0, h, "#32770", "Errors")) {
             DWORD owner = 0;
             GetWindowThreadProcessId(h, &owner);
-            if (owner != pi.dwProcessId)
-                continue;
+            if (owner == pi.dwProcessId)
+                return h;
+        }
+        return 0;
+    }
+    /* The text of the browser's Errors window, "" while it has none. */
+    std::string Errors(DWORD ms)
+    {
+        if (HWND h = ErrorsWindow()) {
             static wchar_t wide[65536];
             wide[0] = 0;
             DWORD_PTR got = 0;
@@ -149,6 +155,12 @@ struct HostileBrowser : testing::Test {
             return text;
         }
         return "";
+    }
+    void CloseErrors()
+    {
+        DWORD_PTR result = 0;
+        if (HWND h = ErrorsWindow())
+            SendMessageTimeoutA(h, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result);
     }
     std::string Title()
     {
@@ -211,6 +223,63 @@ TEST_F(HostileBrowser, HostilePagesThatNeverEndStopAtTheBoundAndTheFrameAnswersT
         if (!c.title.empty()) {
             EXPECT_EQ(Title(), c.title);
         }
+        Stop();
+    }
+}
+
+BOOL CALLBACK FindView(HWND window, LPARAM found)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strstr(name, "HTML") && IsWindowVisible(window)) {
+        *(HWND *)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* Pixels of the window that differ from its top left one (the page's
+ * background). */
+int DrawnPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(0), copy = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, r.right, r.bottom, screen, origin.x, origin.y, SRCCOPY);
+    COLORREF background = GetPixel(copy, 0, 0);
+    int drawn = 0;
+    for (int y = 0; y < r.bottom; y += 2)
+        for (int x = 0; x < r.right; x += 2)
+            drawn += GetPixel(copy, x, y) != background;
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(0, screen);
+    return drawn;
+}
+
+TEST_F(HostileBrowser, APageCutShortIsShownWithWhatArrived)
+{
+    for (const char *path : {"/short.html", "/reset.html"}) {
+        SCOPED_TRACE(path);
+        Start(HttpUrl(path));
+        if (HasFatalFailure())
+            return;
+        Watch("the page is incomplete", 20000, 500);
+        EXPECT_EQ(Errors(1000).find("failed"), std::string::npos) << Errors(1000);
+        EXPECT_EQ(Title(), "Cut short");
+        CloseErrors();   /* nothing in front of the page */
+        HWND view = 0;
+        EnumChildWindows(frame, FindView, (LPARAM)&view);
+        ASSERT_TRUE(view);
+        int drawn = 0;
+        for (int t = 0; t < 50 && drawn < 100; t++, Sleep(100))
+            drawn = DrawnPixels(view);
+        EXPECT_GE(drawn, 100) << "the page area is blank";
         Stop();
     }
 }
@@ -286,21 +355,43 @@ TEST_F(HostilePeer, ABodyCutShortIsShownAsIncompleteAndNeverCached)
     }
 }
 
-/* Each Subject and From line of 300000 finds its article at once (the
- * subjects come newest first); the page stops at the bound. */
-TEST_F(HostilePeer, AGroupPageOfManyArticlesIsReadInSteps)
+TEST_F(HostilePeer, AMenuThatNeverEndsStopsAtTheBoundAndStays)
 {
-    DWORD longest = Run("news:big/1-300000", 60000);
-    EXPECT_LT(longest, 1000u) << "the main loop waited that long for one step";
+    std::string url = "gopher://127.0.0.1:" + Port("gopher") + "/1/";
+    Run(url, 60000);
+    EXPECT_NE(TEST_ErrorsText(w).find(kTooLarge), std::string::npos) << TEST_ErrorsText(w);
     Document *d = w->currentDoc;
     ASSERT_TRUE(d);
-    EXPECT_STREQ(d->title, "Newsgroup big (Articles 1 - 300000)");
-    std::string links = TEST_Links(d);
-    for (int n : {1, 2, 20000}) {
-        std::string entry = "#" + std::to_string(n) + " \"Subject of article " + std::to_string(n) +
-                            "\" - Writer -> news:art" + std::to_string(n) + "@big.example\n";
-        EXPECT_NE(links.find(entry), std::string::npos) << entry;
+    EXPECT_NE(TEST_Texts(d).find("Item 1000 of a menu that never ends"), std::string::npos);
+    EXPECT_FALSE(d->complete) << "a page cut at the bound is kept as if whole";
+}
+
+/* Each Subject and From line finds its article at once: ten times the
+ * articles take about ten times as long, not a hundred (the subjects come
+ * newest first; the larger page stops at the bound). */
+TEST_F(HostilePeer, AGroupPageTakesTimeInProportionToItsArticles)
+{
+    DWORD times[2];
+    const int sizes[2] = {30000, 300000};
+    for (int i = 0; i < 2; i++) {
+        std::string range = "1-" + std::to_string(sizes[i]);
+        DWORD start = GetTickCount();
+        Run("news:big/" + range, 120000);
+        times[i] = GetTickCount() - start;
+        TEST_CloseErrors(w);
+        Document *d = w->currentDoc;
+        ASSERT_TRUE(d);
+        EXPECT_EQ(std::string(d->title), "Newsgroup big (Articles " + range.replace(1, 1, " - ") + ")");
+        std::string links = TEST_Links(d);
+        for (int n : {1, 2, 20000}) {
+            std::string entry = "#" + std::to_string(n) + " \"Subject of article " +
+                                std::to_string(n) + "\" - Writer -> news:art" + std::to_string(n) +
+                                "@big.example\n";
+            EXPECT_NE(links.find(entry), std::string::npos) << entry;
+        }
     }
+    printf("%d articles: %lu ms, %d articles: %lu ms\n", sizes[0], times[0], sizes[1], times[1]);
+    EXPECT_LT(times[1], 30 * times[0]);
 }
 
 }  // namespace

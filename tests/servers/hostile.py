@@ -1,7 +1,7 @@
-"""Misbehaving news and HTTP servers for the network tests, for faults no
-real server makes.  Both listen on 127.0.0.1, each on a port below the
-ephemeral range that this script binds itself; once both listen it writes
-"news=PORT" and "http=PORT" to the ports file.
+"""Misbehaving news, HTTP and Gopher servers for the network tests, for
+faults no real server makes.  Each listens on 127.0.0.1, on a port below
+the ephemeral range that this script binds itself; once all listen it
+writes "news=PORT", "http=PORT" and "gopher=PORT" to the ports file.
 
 News (any greeting command works as NNTP would):
     ARTICLE <endless@...>   an article whose body never ends
@@ -13,6 +13,7 @@ HTTP (GET, the path chooses):
     /endless.html, .txt     announces 2000000000 bytes, sends them at full speed
     /short.html             announces 20000 bytes, sends 6000, then closes
     /reset.html             the same, then resets the connection
+Gopher (any selector):      a menu that never ends
 
     hostile.py <ports file>
 """
@@ -142,6 +143,11 @@ def serve_http(connection):
     connection.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\nno such page\n")
 
 
+def serve_gopher(connection):
+    connection.makefile("rb").readline()
+    send_forever(connection, "0Item %d of a menu that never ends\t/item\thostile.example\t70\r\n")
+
+
 def listen():
     """A listener on a free port of 20000-32767, below the ephemeral range."""
     for _ in range(200):
@@ -175,10 +181,12 @@ def main():
     ports_file = sys.argv[1]
     news, news_port = listen()
     http, http_port = listen()
+    gopher, gopher_port = listen()
     threading.Thread(target=accept_loop, args=(news, serve_news), daemon=True).start()
+    threading.Thread(target=accept_loop, args=(gopher, serve_gopher), daemon=True).start()
     temporary = ports_file + ".new"
     with open(temporary, "w") as out:
-        out.write("news=%d\nhttp=%d\n" % (news_port, http_port))
+        out.write("news=%d\nhttp=%d\ngopher=%d\n" % (news_port, http_port, gopher_port))
     os.replace(temporary, ports_file)
     accept_loop(http, serve_http)
 

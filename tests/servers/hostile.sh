@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The misbehaving news and HTTP servers of the network tests
+# The misbehaving news, HTTP and Gopher servers of the network tests
 # (tests/servers/hostile.py says what each does), run by Debian's
 # /usr/bin/python3 on 127.0.0.1, with its log, ports and pid files inside
 # one directory of the build tree.
