@@ -1,7 +1,8 @@
 /* The browser against misbehaving servers (tests/servers/hostile.sh): pages
  * that never end stop at the most a document may hold and stay on screen
- * while the frame keeps answering, pages cut short are shown as incomplete
- * and never cached, and a group page of 100000 articles is read in time. */
+ * while the frame keeps answering and memory stays bounded, pages cut short
+ * are shown as incomplete and never cached, and a group page takes time in
+ * proportion to its articles. */
 #include <gtest/gtest.h>
 #include <string.h>
 #include <windows.h>
