@@ -6,17 +6,12 @@
 #   hostile.sh start <dir>   start them, write their ports to <dir>/ports
 #   hostile.sh stop <dir>    stop them again
 set -euo pipefail
-# The server outlives this script: it must not keep any pipe of the caller.
-for fd in /proc/$$/fd/*; do
-    fd=${fd##*/}
-    [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 PYTHON=${PYTHON:-/usr/bin/python3}
-here=$(cd "$(dirname "$0")" && pwd)
-
-. "$here/common.sh"
 
 # Started only when the process lives and every port it wrote answers.
 answering() {
