@@ -282,6 +282,8 @@ int FRAME_CloseRecord(WindowRecord *w)
 /* The start-up reads of the history and hotlist files are run to their
  * end: the lists written at exit then hold what the files held as well as
  * this session's changes. */
+enum { PENDING_STEPS_MS = 500 };
+
 static void FinishListReads(void)
 {
     while ((GH_IsLoading() || HOT_IsLoading()) && ASYNC_RunSlice())
@@ -345,9 +347,20 @@ int FRAME_ConfirmExit(void)
     return answer == IDYES;
 }
 
+/* Work that can go on at once (the last steps of a page shown, say) is
+ * given its turn for a moment before the exit asks about it; work that
+ * waits for the network, or goes on and on, is asked about. */
+static void RunPendingSteps(void)
+{
+    DWORD start = GetTickCount();
+    while (ASYNC_AnyThreads() && GetTickCount() - start < PENDING_STEPS_MS && ASYNC_RunSlice())
+        ;
+}
+
 int FRAME_MayExit(void)
 {
     FinishListReads();
+    RunPendingSteps();
     return !ASYNC_AnyThreads() || FRAME_ConfirmExit();
 }
 

@@ -37,8 +37,9 @@ int FRAME_ExitApplication(void);
  * 1 for yes. */
 int FRAME_ConfirmExit(void);
 /* Before the exit: finishes the start-up reads of the list files (nothing
- * of them is lost by the exit), then asks FRAME_ConfirmExit when other work
- * still runs.  1 when the exit may go on. */
+ * of them is lost by the exit), lets other work that can go on at once run
+ * for at most half a second, then asks FRAME_ConfirmExit when work still
+ * runs.  1 when the exit may go on. */
 int FRAME_MayExit(void);
 LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
