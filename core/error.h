@@ -30,4 +30,15 @@ int ERR_SilentCode(int id);
  * texts are only ever inserted, never read as formats. */
 void ERR_FormatText(char *out, int size, const char *format, const char *first, const char *second);
 
+/* What reporting asks of the windows: the shell fills it once at start-up.
+ * Until then a text is shown nowhere (show answers 0) and there is no busy
+ * animation to pause. */
+struct ErrorWindows {
+    /* Shows the text in the window's Errors window; 1 when it got there. */
+    int (*show)(WindowRecord *window, const char *text);
+    /* Starts or stops the window's busy animation; answers whether it ran. */
+    int (*setBusyAnimation)(WindowRecord *window, int on);
+};
+extern ErrorWindows gErrorWindows;
+
 #endif

@@ -4,7 +4,7 @@
  * aligned) counts for neither alignment of the line that holds it. */
 #include "document/align.h"
 
-#include "core/document.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/linelayout.h"
 #include "document/measure.h"

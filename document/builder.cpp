@@ -13,14 +13,15 @@
 #include <time.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "core/wintitle.h"
+#include "document/windoc.h"
+#include "document/wintitle.h"
 #include "document/clientmap.h"
 #include "document/element.h"
 #include "document/forms.h"

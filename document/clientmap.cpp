@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -24,7 +24,7 @@
 #include "document/sgml.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_document_ids.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "shell/busy.h"

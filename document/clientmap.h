@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "core/hashlist.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

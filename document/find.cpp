@@ -5,7 +5,7 @@
 #include <string.h>
 #include <windows.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/window.h"
 #include "document/element.h"

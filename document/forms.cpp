@@ -15,7 +15,7 @@
 
 #include "core/app.h"
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/res.h"
 #include "core/strutil.h"

@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/window.h"
 #include "document/element.h"

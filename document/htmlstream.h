@@ -14,7 +14,7 @@
 
 #include "core/charbuffer.h"
 #include "document/sgml.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct ByteBuffer;
 struct DocBuilder;

@@ -7,9 +7,9 @@
 
 #include <stdlib.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
-#include "core/font.h"
+#include "document/font.h"
 #include "document/align.h"
 #include "document/element.h"
 #include "document/forms.h"

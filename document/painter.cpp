@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"

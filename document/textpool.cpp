@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/font.h"
+#include "document/font.h"
 #include "core/strutil.h"
 #include "document/layout.h"
 #include "document/measure.h"

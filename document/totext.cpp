@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "document/element.h"

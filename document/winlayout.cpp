@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/window.h"
 #include "core/app.h"

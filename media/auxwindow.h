@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct WindowRecord;

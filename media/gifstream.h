@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "media/gif.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

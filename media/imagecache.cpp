@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
 #include "document/element.h"

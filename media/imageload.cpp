@@ -18,7 +18,7 @@
 #include <string.h>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -31,7 +31,7 @@
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media/imgprogress.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "shell/busy.h"

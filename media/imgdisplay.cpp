@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/palette.h"
 #include "core/prefs.h"

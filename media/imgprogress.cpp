@@ -2,7 +2,7 @@
  * streams. */
 #include "media/imgprogress.h"
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/element.h"

@@ -6,7 +6,7 @@
 #define MEDIA_JPEGSTREAM_H
 
 #include "media/jpeg.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

@@ -14,7 +14,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct Request;

@@ -21,7 +21,7 @@
 #include "media/auxwindow.h"
 #include "media/imgdisplay.h"
 #include "media/sound.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "shell/gwc.h"
 #include "shell/saveas.h"
 #include "shell/winmenu.h"

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/strutil.h"

@@ -18,7 +18,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/list.h"
 #include "core/prefs.h"

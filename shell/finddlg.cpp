@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/strutil.h"
 #include "core/window.h"

@@ -10,7 +10,7 @@
 #include <time.h>
 
 #include "core/hashlist.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

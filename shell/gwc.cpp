@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/mainloop.h"
 #include "core/res.h"

@@ -11,7 +11,7 @@
 #define SHELL_HOTLIST_H
 
 #include "core/hashlist.h"
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

@@ -10,7 +10,7 @@
 #include "core/error.h"
 #include "core/strutil.h"
 #include "lumeret_net_ids.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/file.h"
 #include "net/protocol.h"
 #include "net/request.h"

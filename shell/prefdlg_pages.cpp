@@ -11,7 +11,7 @@
 
 #include "core/app.h"
 #include "core/error.h"
-#include "core/font.h"
+#include "document/font.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
@@ -21,6 +21,7 @@
 #include "shell/messages.h"
 #include "shell/prefdlg.h"
 #include "shell/toolbar.h"
+#include "shell/winfonts.h"
 
 /* The largest cache limit: its bytes must fit the cache's 32-bit count. */
 static const long kMaxCacheKilobytes = 4194303;

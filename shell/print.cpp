@@ -11,9 +11,9 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
-#include "core/font.h"
+#include "document/font.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"

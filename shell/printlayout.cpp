@@ -5,7 +5,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/element.h"

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/strutil.h"

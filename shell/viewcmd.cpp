@@ -11,7 +11,7 @@
 #include "core/app.h"
 #include "core/async.h"
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/palette.h"
 #include "core/prefs.h"

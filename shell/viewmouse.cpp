@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/window.h"

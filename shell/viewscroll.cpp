@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/stylesheet.h"

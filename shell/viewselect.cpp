@@ -5,8 +5,8 @@
  * pointer is held outside it). */
 #include "shell/view.h"
 
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/measure.h"

@@ -8,7 +8,7 @@
 #include "core/modallock.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "core/wintitle.h"
+#include "document/wintitle.h"
 #include "media/sound.h"
 #include "media/viewer.h"
 #include "shell/gwc.h"

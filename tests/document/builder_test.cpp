@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/builder.h"

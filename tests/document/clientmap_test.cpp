@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -21,6 +21,7 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/converter.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 
 namespace {

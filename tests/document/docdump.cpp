@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
@@ -12,6 +12,7 @@
 #include "media/imagecache.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 const char *KindName(int kind)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/window.h"
 #include "docdump.h"
@@ -14,11 +14,12 @@
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "media/imagecache.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/converter.h"
 #include "net/mime.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 
 namespace {
 

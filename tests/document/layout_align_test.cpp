@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/align.h"
 #include "document/element.h"

@@ -9,8 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
@@ -23,6 +23,7 @@
 #include "media/imagecache.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 // ---- support ----

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "layout_test.h"
 #include "mutate.h"

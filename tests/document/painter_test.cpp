@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/element.h"

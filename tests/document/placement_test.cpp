@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "document/element.h"
 #include "document/layout.h"
 #include "document/painter.h"

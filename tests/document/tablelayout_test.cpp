@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/layout.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/element.h"

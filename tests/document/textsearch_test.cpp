@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/clientmap.h"
 #include "document/element.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/totext.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/clientmap.h"

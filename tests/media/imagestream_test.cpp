@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/element.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"

@@ -7,7 +7,7 @@
 #include "core/prefs.h"
 #include "core/window.h"
 #include "media/imagecache.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/request.h"
 #include "shell/busy.h"
 

@@ -22,7 +22,7 @@
 #include "media/sound.h"
 #include "media/soundfile.h"
 #include "media/soundplayer.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"

@@ -21,7 +21,7 @@
 #include "media/auxwindow.h"
 #include "media/jpeg.h"
 #include "media/viewer.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "net/stream.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/program.h"
@@ -24,6 +24,7 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/telnet.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "shell/frame.h"
 

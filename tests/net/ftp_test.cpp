@@ -11,7 +11,7 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -23,6 +23,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/busy.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/docdump.h"
@@ -17,6 +17,7 @@
 #include "net/loadurl.h"
 #include "net/netsock.h"
 #include "net/response.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

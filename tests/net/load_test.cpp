@@ -13,7 +13,7 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/list.h"
 #include "core/url.h"
 #include "core/window.h"
@@ -23,6 +23,7 @@
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "load_fixture.h"
@@ -18,6 +18,7 @@
 #include "net/news.h"
 #include "net/request.h"
 #include "net/response.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

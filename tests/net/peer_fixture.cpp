@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "document/docdump.h"
 #include "document/element.h"
 #include "net/converter.h"

@@ -4,7 +4,7 @@
 
 #include "alloc_counter.h"
 #include "core/list.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/request.h"
 #include "net_fixture.h"
 

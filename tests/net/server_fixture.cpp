@@ -1,4 +1,5 @@
 /* Helpers of the tests that talk to the run's nginx. */
+#include "net/winrecord.h"
 #include "server_fixture.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,7 @@
 #include "net/netsock.h"
 #include "net/response.h"
 #include "net/smtp.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

@@ -20,6 +20,7 @@
 #include "net/httpmsg.h"
 #include "net/request.h"
 #include "net/spm.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 #include "load_fixture.h"
 #include "net_fixture.h"

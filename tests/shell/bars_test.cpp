@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "lumeret_document_ids.h"

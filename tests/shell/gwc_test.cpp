@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "core/app.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "shell/gwc.h"
 
 namespace {

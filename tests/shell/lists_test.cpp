@@ -14,7 +14,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"

@@ -13,7 +13,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/font.h"
+#include "document/font.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
 #include "core/window.h"

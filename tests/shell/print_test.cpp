@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/app.h"
 #include "core/prefs.h"
 #include "core/window.h"

@@ -15,7 +15,7 @@
 #include "core/app.h"
 #include "core/async.h"
 #include "core/mainloop.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/window.h"
 #include "shell/frame.h"
 

@@ -13,9 +13,10 @@
 
 #include "core/app.h"
 #include "core/bytebuffer.h"
+#include "net/winrecord.h"
 #include "shell_classes.h"
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/clientmap.h"

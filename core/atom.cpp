@@ -2,7 +2,7 @@
  * HashList.  The list's own key pointers move whenever its text pool grows,
  * so each name is also kept in an allocation of its own (the entry's data
  * word); that copy is what ATOM_Name hands out, and it stays put until exit. */
-#include "net/atom.h"
+#include "core/atom.h"
 
 #include <stdlib.h>
 #include <string.h>

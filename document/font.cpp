@@ -2,13 +2,13 @@
  * font in its place, so that measuring and drawing always have a font;
  * sizes outside the table are clamped to it; face names are cut to what a
  * LOGFONT holds. */
-#include "core/font.h"
+#include "document/font.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"

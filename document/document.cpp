@@ -1,13 +1,13 @@
 /* Document records (see document.h): making, showing, destroying and
  * copying documents, and the visited-link test. */
-#include "core/document.h"
+#include "document/document.h"
 
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
 #include "core/bytebuffer.h"
-#include "core/doccache.h"
+#include "document/doccache.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
@@ -19,8 +19,9 @@
 #include "document/stylesheet.h"
 #include "document/tables.h"
 #include "document/tablelayout.h"
+#include "document/windoc.h"
 #include "media/imagecache.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/history.h"
 #include "net/request.h"
 #include "shell/globhist.h"

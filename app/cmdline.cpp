@@ -4,7 +4,7 @@
  * handle of this process means nothing in another one, while the system
  * copies a WM_COPYDATA block across.  Without an address the running copy
  * is asked to bring its frame forward (PM_INSTANCE_HANDOFF with 0). */
-#include "core/cmdline.h"
+#include "app/cmdline.h"
 
 #include <stdio.h>
 #include <string.h>

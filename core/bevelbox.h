@@ -1,8 +1,8 @@
 /* The sunken box of the bars: an outer and an inner rectangle, the border
  * width between them and where text starts inside the inner rectangle.
  * Each window record keeps two of them for its status bar. */
-#ifndef SHELL_BEVELBOX_H
-#define SHELL_BEVELBOX_H
+#ifndef CORE_BEVELBOX_H
+#define CORE_BEVELBOX_H
 
 #include <windows.h>
 

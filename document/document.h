@@ -1,11 +1,11 @@
 /* Document records: one parsed document with its text pool, element array,
  * tables, layout fields, selection, colours and background.  A document
- * belongs to the cache of the window it was made for (core/doccache.h) and
+ * belongs to the cache of the window it was made for (document/doccache.h) and
  * counts the windows that show it; it is destroyed when it leaves the cache,
  * when it stops being current before it was complete, or when the window's
  * whole cache is freed. */
-#ifndef CORE_DOCUMENT_H
-#define CORE_DOCUMENT_H
+#ifndef DOCUMENT_DOCUMENT_H
+#define DOCUMENT_DOCUMENT_H
 
 #include <windows.h>
 

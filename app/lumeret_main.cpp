@@ -1,12 +1,12 @@
 /* Entry point of the browser: a running copy takes the command line over;
- * otherwise the browser starts, runs and shuts down (core/startup.cpp). */
+ * otherwise the browser starts, runs and shuts down (app/startup.cpp). */
 #include <string.h>
 
 #include <windows.h>
 
 #include "core/app.h"
-#include "core/cmdline.h"
-#include "core/startup.h"
+#include "app/cmdline.h"
+#include "app/startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {

@@ -1,7 +1,7 @@
 /* The browser's command line: switches, the address or file to open, and
  * the hand-off of that address to a copy of the browser already running. */
-#ifndef CORE_CMDLINE_H
-#define CORE_CMDLINE_H
+#ifndef APP_CMDLINE_H
+#define APP_CMDLINE_H
 
 /* Sets gNetworkEnabled, gGrabImages, gNoSplash and gInitialURL from the
  * command line: "-local", "-grab" and "-nosplash" (prefixes count), other

@@ -1,7 +1,7 @@
 /* INI files for the preferences tests: each fixture is a fresh real file in
  * the test prefix's temporary directory, made the program's INI file. */
-#ifndef TESTS_CORE_INI_FIXTURE_H
-#define TESTS_CORE_INI_FIXTURE_H
+#ifndef TESTS_INI_FIXTURE_H
+#define TESTS_INI_FIXTURE_H
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "core/app.h"
-#include "core/cmdline.h"
+#include "app/cmdline.h"
 #include "core/program.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/prefs.h"
 #include "ini_fixture.h"
 #include "net/mime.h"
+#include "net/prefs_viewers.h"
 
 namespace {
 

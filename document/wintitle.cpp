@@ -1,10 +1,10 @@
 /* Window titles (see wintitle.h). */
-#include "core/wintitle.h"
+#include "document/wintitle.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"

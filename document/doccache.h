@@ -3,8 +3,8 @@
  * words are Document pointers.  Entries keep their insertion order (index 0
  * is the oldest); at the [Document Caching] Number limit the oldest document
  * that no window shows is evicted. */
-#ifndef CORE_DOCCACHE_H
-#define CORE_DOCCACHE_H
+#ifndef DOCUMENT_DOCCACHE_H
+#define DOCUMENT_DOCCACHE_H
 
 struct WindowRecord;
 struct Document;

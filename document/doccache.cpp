@@ -5,13 +5,13 @@
  * leading f), followed for POST data by a 32-bit FNV-1a hash of the bytes:
  * two different form submissions of the same length and XOR must not show
  * each other's result page. */
-#include "core/doccache.h"
+#include "document/doccache.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 

@@ -1,14 +1,14 @@
 /* Start-up and shutdown (see startup.h). */
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/cmdline.h"
+#include "app/cmdline.h"
 #include "core/error.h"
-#include "core/font.h"
+#include "document/font.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/palette.h"
@@ -24,11 +24,12 @@
 #include "media/viewer.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/converter.h"
 #include "net/dcache.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
+#include "net/serve.h"
 #include "net/socklib.h"
 #include "net/spm.h"
 #include "shell/buttonbar.h"
@@ -40,6 +41,7 @@
 #include "shell/hotlist.h"
 #include "shell/animbtn.h"
 #include "shell/pushbtn.h"
+#include "shell/serve.h"
 #include "shell/splash.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
@@ -319,6 +321,10 @@ static void TellStartupFailure(void)
 
 int APP_Run(HINSTANCE instance, HINSTANCE previous, const char *commandLine)
 {
+    /* The lower layers reach the network and the windows only through
+     * these tables: filled before anything can report or read settings. */
+    NET_ServeLowerLayers();
+    SHELL_ServeLowerLayers();
     gExitCallbacks = 0;
     gApp.instance = instance;
     gApp.accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN_ACCELERATORS));

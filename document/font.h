@@ -3,12 +3,12 @@
  * and character set, and referred to by its index in the cache (text runs
  * keep that index).  After FONT_FreeAll every kept index is stale until
  * the windows reset them. */
-#ifndef CORE_FONT_H
-#define CORE_FONT_H
+#ifndef DOCUMENT_FONT_H
+#define DOCUMENT_FONT_H
 
 #include <windows.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct Document;

@@ -6,13 +6,14 @@
  *
  * Helper commands are user configuration kept as text; they are never used
  * as printf formats (the file writer substitutes the file name itself). */
-#include "core/prefs.h"
+#include "net/prefs_viewers.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "core/app.h"
 #include "core/hashlist.h"
+#include "core/prefs.h"
 #include "net/mime.h"
 
 static void readKey(const char *section, const char *key, char *value, int size)

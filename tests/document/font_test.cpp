@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "document/element.h"

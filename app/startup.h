@@ -1,8 +1,8 @@
 /* Start-up and shutdown of the browser: the global set-up, the two
  * initialisation chains and the fixed shutdown order.  The chains and the
  * shutdown are tables of named steps, so that their order can be checked. */
-#ifndef CORE_STARTUP_H
-#define CORE_STARTUP_H
+#ifndef APP_STARTUP_H
+#define APP_STARTUP_H
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 /* The title bar text of a browser window, made from its current document. */
-#ifndef CORE_WINTITLE_H
-#define CORE_WINTITLE_H
+#ifndef DOCUMENT_WINTITLE_H
+#define DOCUMENT_WINTITLE_H
 
 struct WindowRecord;
 

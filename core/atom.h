@@ -3,8 +3,8 @@
  * program-wide table.  Two texts are the same atom only when they are equal
  * byte for byte; 0 is "none".  An atom keeps its meaning until the table is
  * freed at exit. */
-#ifndef NET_ATOM_H
-#define NET_ATOM_H
+#ifndef CORE_ATOM_H
+#define CORE_ATOM_H
 
 typedef int Atom;
 
