@@ -24,8 +24,8 @@
 #include "core/atom.h"
 #include "net/history.h"
 #include "net/request.h"
-#include "shell/globhist.h"
-#include "shell/view.h"
+
+DocumentWindows gDocumentWindows;
 
 static char *CopyText(const char *text)
 {
@@ -119,13 +119,15 @@ Document *DOC_New(WindowRecord *window, Request *request, ByteBuffer *source)
     }
     if (flags & REQ_FLAG_HISTORY) {
         HIST_Add(window, d->url, isPost, postData);
-        GH_AddVisit(d->url, 0, time(0));
+        if (gDocumentWindows.addVisit)
+            gDocumentWindows.addVisit(d->url, 0, time(0));
     }
     if (flags & REQ_FLAG_FROM_CACHE)
         d->docFlags |= DOC_FLAG_FROM_CACHE;
     if (flags & REQ_FLAG_NO_DOCCACHE)
         d->docFlags |= DOC_FLAG_SOURCE;
-    GDOC_RefreshToolbarState(window);
+    if (gDocumentWindows.refreshToolbar)
+        gDocumentWindows.refreshToolbar(window);
     return d;
 }
 
@@ -295,8 +297,8 @@ int DOC_IsLinkVisited(Document *d, int element)
     char *hash = strrchr(address, '#');
     if (hash)
         *hash = 0;
-    uintptr_t when = 0;
-    if (HLIST_Find(&gGlobalHistory, address, 0, &when) < 0)
+    time_t when = 0;
+    if (!gDocumentWindows.lastVisit || !gDocumentWindows.lastVisit(address, &when))
         return 0;
     long long age = ((long long)time(0) - (long long)when) / 86400;
     return age < horizon;

@@ -7,6 +7,7 @@
 #ifndef DOCUMENT_DOCUMENT_H
 #define DOCUMENT_DOCUMENT_H
 
+#include <time.h>
 #include <windows.h>
 
 #include "document/textpool.h"
@@ -146,5 +147,17 @@ void DOC_ApplyTextSize(Document *document);
 
 /* Whether the element's link is drawn as visited. */
 int DOC_IsLinkVisited(Document *document, int element);
+
+/* What the documents ask of the windows: the global history records each
+ * visit and tells when an address was last visited, and the toolbar
+ * follows the window's current document.  The shell fills it once at
+ * start-up; until then no visit is kept and no link counts as visited. */
+struct DocumentWindows {
+    int (*addVisit)(const char *address, const char *title, time_t when);
+    /* 1 and the time of the last visit when the address was visited. */
+    int (*lastVisit)(const char *address, time_t *when);
+    void (*refreshToolbar)(WindowRecord *window);
+};
+extern DocumentWindows gDocumentWindows;
 
 #endif

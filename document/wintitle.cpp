@@ -9,7 +9,8 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_core_ids.h"
-#include "shell/frame.h"
+
+TitleWindows gTitleWindows;
 
 const char *STR_MakeWindowTitle(WindowRecord *window)
 {
@@ -31,6 +32,6 @@ const char *STR_MakeWindowTitle(WindowRecord *window)
 
 void STR_SetWindowTitle(WindowRecord *window)
 {
-    if (window)
-        FRAME_SetTitle(window, STR_MakeWindowTitle(window));
+    if (window && gTitleWindows.setTitle)
+        gTitleWindows.setTitle(window, STR_MakeWindowTitle(window));
 }

@@ -11,6 +11,13 @@ enum { WINTITLE_MAX = 48 };
  * document.  One static buffer, overwritten by the next call. */
 const char *STR_MakeWindowTitle(WindowRecord *window);
 
+/* What the titles ask of the windows: setting a frame's caption.  The
+ * shell fills it once at start-up; until then no caption is set. */
+struct TitleWindows {
+    void (*setTitle)(WindowRecord *window, const char *text);
+};
+extern TitleWindows gTitleWindows;
+
 /* Sets the window's frame caption to STR_MakeWindowTitle(window). */
 void STR_SetWindowTitle(WindowRecord *window);
 

@@ -16,6 +16,17 @@
 
 namespace {
 
+/* Puts back the settings a test found, so that the program's other tests
+ * keep theirs; the tables that PREF_SetDefaults made anew stay, since it
+ * freed the ones that were saved. */
+void restorePrefs(const Preferences &saved)
+{
+    HashList *mimeTypes = gPrefs.mimeTypes, *customURLs = gPrefs.customURLs;
+    gPrefs = saved;
+    gPrefs.mimeTypes = mimeTypes;
+    gPrefs.customURLs = customURLs;
+}
+
 TEST(FontTest, ScaledSizes)
 {
     struct { int size, base, points; } cases[] = {
@@ -28,6 +39,7 @@ TEST(FontTest, ScaledSizes)
 
 TEST(FontTest, RequestBuildsItsLogFont)
 {
+    Preferences saved = gPrefs;
     PREF_SetDefaults();
     LOGFONTA lf;
     FontRequest bold = {3, FONT_BOLD | FONT_ITALIC | FONT_UNDERLINE | FONT_STRIKE};
@@ -51,6 +63,7 @@ TEST(FontTest, RequestBuildsItsLogFont)
     memset(gPrefs.Fonts_Main, 'F', 63);
     FONT_BuildLogFont(&bold, 12, 0, 96, &lf);
     EXPECT_EQ(31u, strlen(lf.lfFaceName));
+    restorePrefs(saved);
 }
 
 Document *newDocument(int textSize, const char *charset)
@@ -76,12 +89,18 @@ DocElement textRun(int size, int style, unsigned flags)
 
 class FontCacheTest : public ::testing::Test {
 protected:
+    Preferences saved;
     void SetUp() override
     {
+        saved = gPrefs;
         PREF_SetDefaults();
         FONT_FreeAll();
     }
-    void TearDown() override { FONT_FreeAll(); }
+    void TearDown() override
+    {
+        FONT_FreeAll();
+        restorePrefs(saved);
+    }
 };
 
 TEST_F(FontCacheTest, SameRequestReusesOneFont)
