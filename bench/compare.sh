@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the layout benchmark beside links2, w3m and lynx (-dump) on the same
-# generated pages, on this machine, in one run, and prints the times and the
-# ratios to links2 (each side the best of three runs).
-#   bench/compare.sh [BUILD_DIR]            the full comparison (1 to 8 MB pages)
+# Runs the layout benchmark beside links2 (-dump) on the same generated pages,
+# on this machine, in one run, and prints for every kind of page the times at
+# 1, 2 and 4 times its size, the ratio to links2, the growth from 1 to 4
+# times, and the peak memory as a multiple of the page (each side the median
+# of three runs: the machine may be shared).
+#   bench/compare.sh [BUILD_DIR] [KIND...]  the full comparison (every kind,
+#                                           or the ones named)
 #   bench/compare.sh --small WINE_DIR EXE   one small page, as CI runs it: the
 #                                           benchmark must finish and report
 # The full run starts a Wine environment of its own in BUILD_DIR/bench.
@@ -20,16 +23,15 @@ bench() {
     echo "$out" | sed -n 's/^RESULT total=\([^ ]*\) parse=\([^ ]*\) layout=\([^ ]*\) text=\([^ ]*\) peak=\([^ ]*\).*/\1 \2 \3 \4 \5/p'
 }
 
-# Seconds one command takes (the best of three), or "-" when it is missing.
+# Seconds one command takes (the median of three), or "-" when it is missing.
 timed() {
     command -v "$1" >/dev/null || { echo "-"; return; }
-    local best="" s e t
+    local s e times=""
     for _ in 1 2 3; do
         s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
-        t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
-        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+        times="$times $(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')"
     done
-    echo "$best"
+    echo "$times" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 2p
 }
 
 if [ "${1:-}" = "--small" ]; then
@@ -38,7 +40,7 @@ if [ "${1:-}" = "--small" ]; then
     source "$wine_dir/env"
     pages=$(mktemp -d)
     trap 'rm -rf "$pages"' EXIT
-    for kind in mixed tables; do
+    for kind in mixed tables pictures lists forms; do
         page=$("$here/makepages.sh" "$pages" "$kind" 20000)
         for mode in "" --incremental; do
             result=$(bench "$page" $mode)
@@ -50,6 +52,7 @@ if [ "${1:-}" = "--small" ]; then
 fi
 
 build=$(realpath -m "${1:-$top/build}")
+shift || true
 exe=$build/layoutbench.exe
 [ -f "$exe" ] || { echo "no $exe: build the project first" >&2; exit 1; }
 work=$build/bench
@@ -59,21 +62,31 @@ trap '"$top/tests/wine-env.sh" stop "$work/wine" >/dev/null 2>&1 || true' EXIT
 # shellcheck disable=SC1091
 source "$work/wine/env"
 
-printf '%-24s %8s %8s %8s %8s %8s %7s %7s %7s %9s\n' page lumeret parse layout text \
-    links2 w3m lynx ratio "peak/page"
-for item in mixed:1000000 mixed:2000000 mixed:3500000 mixed:8000000 paragraphs:3500000 \
-            small:3500000 tables:1000000 tables:3500000 incremental:3500000; do
-    kind=${item%%:*}; size=${item#*:}; mode=""
+# Each kind at its size once (the 1x page): 3,000 small tables make 1 MB,
+# 5,000 pictures 325 KB, 74 check boxes 26 KB; the mixed page at 4x is the
+# 3.5 MB page, paragraphs at 4x the 2 MB paragraph page.
+kinds=${*:-"mixed:875000 paragraphs:500000 small:875000 tables:1000000 pictures:325000 lists:620000 forms:26000 incremental:875000"}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }'; }
+printf '%-20s %8s %8s %8s %8s %8s %7s %9s %7s\n' page lumeret parse layout text links2 ratio \
+    "peak/page" growth
+for item in $kinds; do
+    kind=${item%%:*}; base=${item#*:}; mode=""
     if [ "$kind" = incremental ]; then kind=mixed; mode=--incremental; fi
-    page=$("$here/makepages.sh" "$work/pages" "$kind" "$size")
-    read -r total parse layout text peak < <(bench "$page" $mode --repeat 3)
-    links=$(timed links2 -dump "$page")
-    w3m=$(timed w3m -dump "$page")
-    lynx=$(timed lynx -dump "$page")
-    ratio=$(awk -v a="$total" -v b="$links" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }')
-    memory=$(awk -v p="$peak" -v s="$(stat -c %s "$page")" 'BEGIN { printf "%.1f", p / s }')
-    printf '%-24s %8.3f %8.3f %8.3f %8.3f %8s %7s %7s %7s %9s\n' "$kind${mode:+-inc}-$size" \
-        "$total" "$parse" "$layout" "$text" "$links" "$w3m" "$lynx" "$ratio" "$memory"
+    first=""
+    for times in 1 2 4; do
+        size=$((base * times))
+        page=$("$here/makepages.sh" "$work/pages" "$kind" "$size")
+        read -r total parse layout text peak < <(bench "$page" $mode --repeat 3)
+        links=$(timed links2 -dump "$page")
+        memory=$(awk -v p="$peak" -v s="$(stat -c %s "$page")" 'BEGIN { printf "%.1f", p / s }')
+        [ -n "$first" ] || first=$total
+        growth=$(ratio "$total" "$first")
+        printf '%-20s %8.3f %8.3f %8.3f %8.3f %8s %7s %9s %7s\n' "$kind${mode:+-inc}-$size" \
+            "$total" "$parse" "$layout" "$text" "$links" "$(ratio "$total" "$links")" "$memory" \
+            "$growth"
+    done
 done
 echo "lumeret: parse+build, layout at 80 body-font characters and plain text, in seconds"
-echo "(the benchmark's own path, without Wine's start-up); the others: whole -dump runs."
+echo "(the benchmark's own path, without Wine's start-up); links2: whole -dump runs."
+echo "peak/page: the most memory the page took beyond an empty page, over its size;"
+echo "growth: the time over the time of the same kind at its first size."

@@ -8,7 +8,7 @@
  *
  * --incremental feeds the page in 4 KB blocks and lays the window out after
  * each, as while a page arrives; --repeat runs the whole path N times and
- * keeps the fastest. */
+ * reports the run of median time. */
 #include <windows.h>
 #include <psapi.h>
 #include <stdio.h>
@@ -24,6 +24,7 @@
 #include "document/stylesheet.h"
 #include "document/totext.h"
 #include "document/winlayout.h"
+#include "media/imagecache.h"
 #include "net/request.h"
 #include "net/serve.h"
 #include "net/stream.h"
@@ -143,7 +144,16 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
     HWND view = window->viewWindow;
     Plan_close(window);
     DestroyWindow(view);
+    /* Each run starts with no picture known, as a new program does. */
+    IMG_FreeAll();
     return true;
+}
+
+int CompareTotals(const void *a, const void *b)
+{
+    const Times *x = (const Times *)a, *y = (const Times *)b;
+    double tx = x->parse + x->layout + x->text, ty = y->parse + y->layout + y->text;
+    return tx < ty ? -1 : tx > ty ? 1 : 0;
 }
 
 }  // namespace
@@ -181,31 +191,36 @@ int main(int argc, char **argv)
 
     /* The memory counted is what the page takes beyond a window, its fonts
      * and a one-line page. */
-    Times best;
-    RunOnce(0, viewWidth, incremental, &best);
+    Times median;
+    RunOnce(0, viewWidth, incremental, &median);
     size_t baseline = PeakBytes();
-    memset(&best, 0, sizeof best);
-    for (int r = 0; r < (repeat > 0 ? repeat : 1); r++) {
-        Times t;
-        if (!RunOnce(path, viewWidth, incremental, &t)) {
+    /* The run of median total time stands for the page: the machine may
+     * be shared, and the median is steadier than the fastest. */
+    int runs = repeat > 0 ? repeat : 1;
+    Times *all = (Times *)calloc((size_t)runs, sizeof(Times));
+    if (!all)
+        return 1;
+    for (int r = 0; r < runs; r++) {
+        if (!RunOnce(path, viewWidth, incremental, &all[r])) {
             fprintf(stderr, "layoutbench: no HTML stream\n");
             return 1;
         }
-        if (r == 0 || t.parse + t.layout + t.text < best.parse + best.layout + best.text)
-            best = t;
     }
+    qsort(all, (size_t)runs, sizeof(Times), CompareTotals);
+    median = all[runs / 2];
+    free(all);
     size_t peak = PeakBytes();
-    double total = best.parse + best.layout + best.text;
+    double total = median.parse + median.layout + median.text;
     printf("file        %s (%ld bytes)\n", path, length);
     printf("view width  %d px (80 x %ld px)%s\n", viewWidth, body->metrics.tmAveCharWidth,
            incremental ? ", laid out after every 4 KB" : "");
-    printf("parse+build %.3f s\n", best.parse);
-    printf("layout      %.3f s (%d lines, %d elements)\n", best.layout, best.lines, best.elements);
-    printf("plain text  %.3f s (%d bytes)\n", best.text, best.textBytes);
+    printf("parse+build %.3f s\n", median.parse);
+    printf("layout      %.3f s (%d lines, %d elements)\n", median.layout, median.lines, median.elements);
+    printf("plain text  %.3f s (%d bytes)\n", median.text, median.textBytes);
     printf("total       %.3f s\n", total);
     printf("peak memory %.1f MB (%.1f x the page)\n", (double)(peak - baseline) / 1048576.0,
            length ? (double)(peak - baseline) / (double)length : 0.0);
     printf("RESULT total=%.4f parse=%.4f layout=%.4f text=%.4f peak=%lu bytes=%ld\n", total,
-           best.parse, best.layout, best.text, (unsigned long)(peak - baseline), length);
-    return best.lines > 0 ? 0 : 1;
+           median.parse, median.layout, median.text, (unsigned long)(peak - baseline), length);
+    return median.lines > 0 ? 0 : 1;
 }

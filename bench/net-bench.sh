@@ -48,23 +48,41 @@ mibs() { awk -v s="$1" -v m="$mib" 'BEGIN { if (s > 0) printf "%.1f", m / s; els
 echo "download ${mib} MiB: browser ${ours}s ($(mibs "$ours") MiB/s), curl ${best}s ($(mibs "$best") MiB/s), share of curl's throughput $(ratio "$best" "$ours")"
 rm -f "$www/download.bin" "$work/curl.bin" "$work/browser.bin"
 
-# A page of 50 inline pictures, fetched over kept-alive connections.
+# A page of 50 inline pictures (about 1.3 MB), fetched over kept-alive
+# connections into an open window, against curl fetching the same 51
+# addresses one by one over one connection (the median of three runs each).
 mkdir -p "$www/pics"
 page="$www/pics/page.html"
 echo '<html><head><title>Fifty pictures</title></head><body>' >"$page"
-convert -size 64x48 gradient:red-blue "$www/pics/p1.gif"
+convert -size 152x152 xc:gray +noise Random "$www/pics/p1.gif"
+addresses=("http://127.0.0.1:$port/pics/page.html")
 for i in $(seq 1 50); do
     [ "$i" = 1 ] || cp "$www/pics/p1.gif" "$www/pics/p$i.gif"
-    echo "<img src=\"p$i.gif\" width=64 height=48>" >>"$page"
+    echo "<img src=\"p$i.gif\" width=152 height=152>" >>"$page"
+    addresses+=("http://127.0.0.1:$port/pics/p$i.gif")
 done
 echo '</body></html>' >>"$page"
-log_start=$(wc -l <"$nginx_dir/access.log")
-line=$(wine "$build/netbench.exe" page "http://127.0.0.1:$port/pics/page.html" | tr -d '\r')
+echo '<html><body>Ready</body></html>' >"$work/first.html"
+first="file:///Z:${work}/first.html"
+median() { sort -n | sed -n 2p; }
+curl_args=()
+for a in "${addresses[@]}"; do curl_args+=(-o /dev/null "$a"); done
+curl_page=$(for _ in 1 2 3; do
+    s=$(date +%s.%N); curl -s "${curl_args[@]}"; e=$(date +%s.%N)
+    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f\n", e - s }'
+done | median)
+runs=()
+for _ in 1 2 3; do
+    log_start=$(wc -l <"$nginx_dir/access.log")
+    line=$(wine "$build/netbench.exe" page "http://127.0.0.1:$port/pics/page.html" "$first" | tr -d '\r')
+    [ "$(echo "$line" | awk '{ print $3 }')" = 50 ] || { echo "not every picture loaded: $line" >&2; exit 1; }
+    runs+=("$(echo "$line" | awk '{ print $2 }')")
+done
+ours=$(printf '%s\n' "${runs[@]}" | median)
 seen=$(tail -n +$((log_start + 1)) "$nginx_dir/access.log" | grep -E '"GET /pics/' || true)
 connections=$(echo "$seen" | awk 'NF { print $1 }' | sort -u | wc -l)
 requests=$(echo "$seen" | grep -c . || true)
-echo "page of 50 pictures: $(echo "$line" | awk '{ print $3 " of " $4 " pictures loaded in " $2 "s" }'), $requests requests over $connections connections"
-[ "$(echo "$line" | awk '{ print $3 }')" = 50 ] || { echo "not every picture loaded" >&2; exit 1; }
+echo "page of 50 pictures: ${ours}s, $requests requests over $connections connections; curl ${curl_page}s for the same 51 one by one, ratio $(ratio "$ours" "$curl_page") (at most 1.5)"
 
 # Pictures: made here by Debian's tools from one noisy gradient.
 pics="$work/pictures"

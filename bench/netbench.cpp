@@ -1,7 +1,9 @@
 // Times the browser's own network and picture paths, for the benchmark
 // script beside it (bench/net-bench.sh):
 //   netbench download URL FILE   one HTTP download into a file
-//   netbench page URL            a page and all its inline pictures
+//   netbench page URL [FIRST]    a page and all its inline pictures (in a
+//                                window that shows FIRST before the clock
+//                                starts, so that making it is not counted)
 //   netbench jpeg FILE BLOCK     a JPEG decoded whole and fed in blocks
 //   netbench gif FILE            a GIF decoded whole
 // Each prints "name seconds value" lines.
@@ -98,10 +100,19 @@ static int Download(const char *url, const char *file)
 
 // A page in a window of its own, with all its inline pictures; counts the
 // pictures that arrived whole.
-static int Page(const char *url)
+static int Page(const char *url, const char *first)
 {
+    WindowRecord *window = 0;
+    if (first) {
+        FRAME_OpenNewWindow(first, 0, 0, 0, 0, 0, 0);
+        RunUntilIdle(60);
+        window = FRAME_GetTopFrame();
+    }
     double start = Now();
-    FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
+    if (window)
+        FRAME_OpenURL(window, url, 0);
+    else
+        FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
     int ended = RunUntilIdle(120);
     double took = Now() - start;
     int total = HLIST_Count(&gImageCache), loaded = 0;
@@ -207,7 +218,7 @@ int main(int argc, char **argv)
     if (strcmp(argv[1], "download") == 0 && argc >= 4)
         result = Download(argv[2], argv[3]);
     else if (strcmp(argv[1], "page") == 0)
-        result = Page(argv[2]);
+        result = Page(argv[2], argc >= 4 ? argv[3] : 0);
     else if (strcmp(argv[1], "jpeg") == 0 && argc >= 4)
         result = Jpeg(argv[2], atoi(argv[3]));
     else if (strcmp(argv[1], "gif") == 0)

@@ -6,7 +6,10 @@
 #include "core/app.h"
 #include "core/async.h"
 
-enum { BURST_SLICES = 32, BURST_MILLISECONDS = 4 };
+/* A burst long enough for several small transfers to end within it: each
+ * ask for a message may draw a paint of every window a transfer changed,
+ * and fewer asks let those changes be drawn together. */
+enum { BURST_SLICES = 256, BURST_MILLISECONDS = 15 };
 
 int APP_RunSliceBurst(void)
 {

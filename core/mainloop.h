@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-/* Runs a short burst of thread slices (a few milliseconds at most, fewer
+/* Runs a short burst of thread slices (15 milliseconds at most, fewer
  * when no thread can run): asking the window system whether a message
  * waits costs more than a slice of a fast transfer, so it is asked once per
  * burst.  1 when a slice ran. */

@@ -173,8 +173,7 @@ void DOC_Destroy(WindowRecord *window, Document *d)
     free(d->lines);
     d->lineCount = d->lineCapacity = 0;
     free(d->layoutState);
-    if (d->background && d->background->useCount > 0)
-        d->background->useCount--;
+    IMG_ReleaseImage(d->background);
     if (d->elements) {
         if (d->elementCount) {
             /* the chain from element 0; the guard stops a broken chain */

@@ -155,17 +155,18 @@ static void FORM_Resize(HWND window, int width, int height)
 
 /* Makes the field's control window: hidden, a child of the view with the
  * document's next control id, the element's index as its user data and the
- * view's procedure for its class.  0 when the window has no view, the
+ * view's procedure for its class, at the given size (0 by 0 when it can only
+ * be known from the window's font).  0 when the window has no view, the
  * document has its fill of windows, or the window cannot be made. */
-static HWND FORM_MakeWindow(DocBuilder *b, int index, const char *cls, const char *text,
-                            DWORD style)
+static HWND FORM_MakeSizedWindow(DocBuilder *b, int index, const char *cls, const char *text,
+                                 DWORD style, SIZE size)
 {
     FormControl *control = FORM_Element(b, index)->control;
     Document *d = b->document;
     HWND view = b->window ? b->window->viewWindow : 0;
     if (!control || !view || d->nextControlId - DOC_FIRST_CONTROL_ID >= FORM_MAX_WINDOWS)
         return 0;
-    HWND window = CreateWindowExA(0, cls, text ? text : "", style, 0, 0, 0, 0, view,
+    HWND window = CreateWindowExA(0, cls, text ? text : "", style, 0, 0, size.cx, size.cy, view,
                                   (HMENU)(UINT_PTR)d->nextControlId, gApp.instance, NULL);
     if (!window)
         return 0;
@@ -183,10 +184,22 @@ static HWND FORM_MakeWindow(DocBuilder *b, int index, const char *cls, const cha
     return window;
 }
 
+static HWND FORM_MakeWindow(DocBuilder *b, int index, const char *cls, const char *text,
+                            DWORD style)
+{
+    SIZE unknown = {0, 0};
+    return FORM_MakeSizedWindow(b, index, cls, text, style, unknown);
+}
+
 /* The size of a check box or radio button: one picture of the system's
- * check-box bitmap, which holds four across and three down. */
+ * check-box bitmap, which holds four across and three down.  The bitmap is
+ * read once: it does not change while the program runs, and loading it for
+ * every box of a long form costs as much as moving the box. */
 static SIZE FORM_CheckBoxSize(void)
 {
+    static SIZE known;
+    if (known.cx > 0)
+        return known;
     SIZE size = {13, 13};
     HBITMAP boxes = LoadBitmapA(NULL, MAKEINTRESOURCEA(OBM_CHECKBOXES));
     BITMAP bm;
@@ -196,6 +209,7 @@ static SIZE FORM_CheckBoxSize(void)
     }
     if (boxes)
         DeleteObject(boxes);
+    known = size;
     return size;
 }
 
@@ -308,11 +322,11 @@ void FORM_AddInput(DocBuilder *b, int checked, int disabled, const char *max, co
          * would also uncheck every other radio button of the view, which is
          * one dialog group to the system. */
         DWORD style = WS_CHILD | (kind == ELEM_INPUT_CHECKBOX ? BS_AUTOCHECKBOX : BS_RADIOBUTTON);
-        HWND window = FORM_MakeWindow(b, index, "BUTTON", "", style);
+        /* Made at its size: a move after the making costs a third as
+         * much again. */
+        HWND window = FORM_MakeSizedWindow(b, index, "BUTTON", "", style, FORM_CheckBoxSize());
         if (!window)
             break;
-        SIZE box = FORM_CheckBoxSize();
-        FORM_Resize(window, box.cx, box.cy);
         if (checked)
             SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
         break;

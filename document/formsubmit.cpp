@@ -1,7 +1,8 @@
 /* Form submission: the form data set is built from the live state of the
  * form's controls as URL-encoded name=value pairs joined by "&", and loaded
  * into the same window, as the query of the action's address (GET) or as
- * the request body (POST). */
+ * the request body (POST).  The pair of a password field that goes into an
+ * address marks that address secret, before it is loaded. */
 #include "document/formsubmit.h"
 
 #include <stdio.h>
@@ -11,6 +12,7 @@
 #include "core/bytebuffer.h"
 #include "document/document.h"
 #include "core/hashlist.h"
+#include "core/secreturl.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/forms.h"
@@ -23,6 +25,7 @@ enum { FORM_URL_MAX = 1024, METHOD_ATTR_GET = 1 };
 struct DataSet {
     ByteBuffer *out;
     int pairs;
+    int inAddress;   /* GET: the pairs become the address's query */
 };
 
 static int Valid(Document *d, int i)
@@ -51,10 +54,15 @@ static void Pair(DataSet *s, Document *d, const DocElement *e, const char *value
 {
     if (s->pairs++ > 0)
         PutRaw(s, "&");
+    int start = BUF_Length(s->out);
     PutPoolEncoded(s, d, e->nameOffset, e->nameLength);
     PutRaw(s, "=");
-    if (value && length > 0)
+    if (value && length > 0) {
         BUF_PutFormEncoded(s->out, value, length);
+        if (s->inAddress && e->kind == ELEM_INPUT_PASSWORD)
+            SECRET_RememberPair((const char *)BUF_Data(s->out) + start,
+                                BUF_Length(s->out) - start);
+    }
 }
 
 static void PairWithText(DataSet *s, Document *d, const DocElement *e, const char *fallback)
@@ -196,7 +204,7 @@ void FORM_Submit(WindowRecord *w, int element, const POINT *point)
         return;
     const DocElement *f = &d->elements[form];
     int get = f->kind != ELEM_FORM_BEGIN || f->method == METHOD_ATTR_GET;
-    DataSet s = {BUF_New(), 0};
+    DataSet s = {BUF_New(), 0, get};
     if (!s.out)
         return;
     char action[FORM_URL_MAX + 1];
@@ -243,7 +251,7 @@ void FORM_SubmitIsIndex(WindowRecord *w, int element)
     char *query = strchr(base, '?');
     if (query)
         *query = 0;
-    DataSet s = {BUF_New(), 0};
+    DataSet s = {BUF_New(), 0, 1};
     if (!s.out)
         return;
     PutRaw(&s, base);

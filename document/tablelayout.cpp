@@ -310,6 +310,31 @@ void LAY_ReleaseCellContext(void)
     }
 }
 
+/* Joins again the runs split since the element array held count elements
+ * and gives their tails back: the narrowest-content pass puts every word of
+ * a cell on a line of its own, and keeping those pieces would make each word
+ * an element for good.  Splitting only appends tails, each placed in the
+ * chain right after the run it came from, so taking the newest first joins
+ * each into the text just before it. */
+static void RejoinSplits(Document *d, int count)
+{
+    for (int tail = d->elementCount - 1; tail >= count; tail--) {
+        DocElement *t = &d->elements[tail];
+        int head = t->prev;
+        if (!(t->flags & EF_SPLIT_TAIL) || head < 0 || head >= tail)
+            return;    /* not a split's tail: leave the array as it is */
+        DocElement *h = &d->elements[head];
+        if (h->next != tail || h->textOffset + h->textLength != t->textOffset)
+            return;
+        h->textLength = (uint16_t)(h->textLength + t->textLength);
+        h->next = t->next;
+        if (t->next >= 0 && t->next < d->elementCount)
+            d->elements[t->next].prev = head;
+        memset(t, 0, sizeof *t);
+        d->elementCount = tail;
+    }
+}
+
 /* A cell inside its table being laid out: the fresh layout state of each
  * level lives on the stack, which the builder's nesting limit bounds. */
 void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, uint8_t stamp,
@@ -339,6 +364,7 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     LineLoop loop;
     memset(&loop, 0, sizeof loop);
     loop.stopElement = d->elements[cellEnd].next;
+    int before = d->elementCount;
     LAY_RunLines(d, &s, d->elements[cellIndex].next, &loop);
 
     LAY_ReleaseCellContext();
@@ -355,6 +381,8 @@ void LAY_LayoutCell(Document *d, const RECT *box, int cellIndex, int passMode, u
     }
     *width = padding + right;
     *height = padding + bottom;
+    if (passMode == LAYPASS_MIN)
+        RejoinSplits(d, before);
 }
 
 void LAY_ComputeColumnX(TableRecord *t, int left, int right)

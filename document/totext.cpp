@@ -32,6 +32,15 @@ static void Put(PlainWriter *pw, const char *bytes, int n)
         BUF_PutBlock(pw->out, bytes, n);
 }
 
+static int LastByteIsDigit(PlainWriter *pw)
+{
+    size_t n = BUF_Length(pw->out);
+    if (n == 0)
+        return 0;
+    char last = ((const char *)BUF_Data(pw->out))[n - 1];
+    return last >= '0' && last <= '9';
+}
+
 static void PLAIN_NewLine(PlainWriter *pw)
 {
     Put(pw, "\r\n", 2);
@@ -149,8 +158,14 @@ static void PLAIN_WriteElement(PlainWriter *pw, Document *d, int i)
     case ELEM_KIND_8:
     case ELEM_INDENT_BEGIN:
     case ELEM_INDENT_END:
-    case ELEM_ITEM_BEGIN:
     case ELEM_ITEM_END:
+        pw->indent = e->depth;
+        break;
+    case ELEM_ITEM_BEGIN:
+        /* A nested item's number follows the indent already written: a TAB
+         * keeps it from running into the item's text ("1" and "25.x"). */
+        if (!pw->lineStart && pw->column > 0 && LastByteIsDigit(pw))
+            Put(pw, "\t", 1);
         pw->indent = e->depth;
         break;
     case ELEM_TAB:

@@ -199,6 +199,12 @@ void LAY_ReformatWindow(WindowRecord *window)
         /* A new width moves every line: the view, which is not redrawn
          * whole on a resize, must repaint everything. */
         RECT below = area;
+        /* The layout width leaves room for a vertical scroll bar; without
+         * one the page reaches the view's right edge, and that strip too
+         * shows the new page's background. */
+        RECT client;
+        if (GetClientRect(window->viewWindow, &client) && client.right > below.right)
+            below.right = client.right;
         if (old >= 0 && !areaChanged && old < d->lineCount &&
             d->lines[old].bottom - window->scrollY > below.top)
             below.top = d->lines[old].bottom - window->scrollY;

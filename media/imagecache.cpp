@@ -3,6 +3,7 @@
  * insertion order, so the oldest unused record is the first one found. */
 #include "media/imagecache.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,6 +16,12 @@
 
 HashList gImageCache;
 static int gImageCacheReady;
+/* Every record before this index is in use: the search for one to evict
+ * starts here, so that a page of many pictures, all in use, does not scan the
+ * whole cache for each new one.  A record's last use going (IMG_ReleaseImage,
+ * IMG_RemoveUser) moves it back; a load's end does not need to, since the
+ * search never steps past a record that is only held by its load. */
+static int gFirstUnknown;
 
 void IMG_InitCache(void)
 {
@@ -31,15 +38,19 @@ static void IMG_MakeKey(char *key, const char *address)
 
 static ImageInfo *IMG_NewRecord(const char *address, int widthHint, int heightHint)
 {
-    ImageInfo *record = (ImageInfo *)calloc(1, sizeof(ImageInfo));
+    size_t length = address ? strnlen(address, IMG_ADDRESS_MAX - 1) : 0;
+    ImageInfo *record = (ImageInfo *)calloc(1, offsetof(ImageInfo, address) + length + 1);
     if (!record)
         return NULL;
     record->flags = IMG_NOT_LOADED;
     record->width = widthHint;
     record->height = heightHint;
     record->transparent = -1;
-    if (address)
-        IMG_MakeKey(record->address, address);
+    /* Written through a plain pointer: the array's declared length is more
+     * than was allocated. */
+    char *key = (char *)record + offsetof(ImageInfo, address);
+    memcpy(key, address ? address : "", length);
+    key[length] = '\0';
     return record;
 }
 
@@ -90,13 +101,21 @@ int IMG_AddToCache(const char *address, ImageInfo *record)
     IMG_InitCache();
     if (!gImageCacheReady)
         return -1;
-    if (HLIST_Count(&gImageCache) >= gPrefs.Image_Caching_Number) {
-        for (int i = 0; i < HLIST_Count(&gImageCache); i++) {
+    int count = HLIST_Count(&gImageCache);
+    if (gFirstUnknown > count)
+        gFirstUnknown = count;
+    if (count >= gPrefs.Image_Caching_Number) {
+        for (int i = gFirstUnknown; i < count; i++) {
             uintptr_t data = 0;
             HLIST_GetAt(&gImageCache, i, NULL, NULL, &data);
             ImageInfo *old = (ImageInfo *)data;
+            if (old && old->useCount > 0) {
+                if (i == gFirstUnknown)
+                    gFirstUnknown++;
+                continue;
+            }
             /* A record a load owns may have a decoder writing into it. */
-            if (old && old->useCount == 0 && !(old->flags & IMG_LOADING)) {
+            if (old && !(old->flags & IMG_LOADING)) {
                 IMG_FreeImage(old);
                 HLIST_RemoveAt(&gImageCache, i);
                 break;
@@ -104,6 +123,24 @@ int IMG_AddToCache(const char *address, ImageInfo *record)
         }
     }
     return HLIST_Add(&gImageCache, address, NULL, (uintptr_t)record);
+}
+
+/* The record's last use has gone: the eviction search must see it again. */
+static void IMG_NoteUnused(ImageInfo *record)
+{
+    if (!gImageCacheReady || record->useCount > 0 || !record->address[0])
+        return;
+    int index = HLIST_Find(&gImageCache, record->address, NULL, NULL);
+    if (index >= 0 && index < gFirstUnknown)
+        gFirstUnknown = index;
+}
+
+void IMG_ReleaseImage(ImageInfo *record)
+{
+    if (!record || record->useCount <= 0)
+        return;
+    record->useCount--;
+    IMG_NoteUnused(record);
 }
 
 int IMG_AddUser(ImageInfo *record, Document *document, int element)
@@ -135,6 +172,7 @@ int IMG_RemoveUser(ImageInfo *record, Document *document, int element)
             LIST_Remove(record->users, user);
             free(user);
             record->useCount--;
+            IMG_NoteUnused(record);
             return 0;
         }
     }
@@ -223,4 +261,5 @@ void IMG_FreeAll(void)
     }
     HLIST_Clear(&gImageCache);
     gImageCacheReady = 0;
+    gFirstUnknown = 0;
 }

@@ -42,7 +42,6 @@ struct ImageInfo {
     int32_t width;             /* 0 until decoded (or the WIDTH hint) */
     int32_t height;
     uint32_t flags;            /* IMG_ bits */
-    char address[IMG_ADDRESS_MAX]; /* absolute, without fragment; the cache key */
     int32_t readyRow;          /* progressive display: rows above are decoded */
     int32_t drawnRow;          /* the ready row at the last progressive drawing */
     int32_t readyPass;         /* interlace pass or JPEG scan of the ready rows */
@@ -53,6 +52,10 @@ struct ImageInfo {
     BITMAPINFO *header;        /* display header for the screen, or none */
     uint8_t *bits;             /* bottom-up rows, each padded to 4 bytes */
     int32_t transparent;       /* colour index drawn as background, -1 none */
+    /* Absolute, without fragment; the cache key.  Last: a record the cache
+     * makes is only as long as its address, as a page of many pictures
+     * would otherwise hold a kilobyte for each. */
+    char address[IMG_ADDRESS_MAX];
 };
 
 /* One element of one document that shows the picture. */
@@ -76,6 +79,9 @@ ImageInfo *IMG_FindImage(const char *address);
 /* Adds the record, first evicting the oldest record nobody uses (and no
  * load owns) when the cache is full; 0, or -1. */
 int IMG_AddToCache(const char *address, ImageInfo *record);
+/* One use less for a holder without a user pair (a document's background);
+ * a record nobody uses may be evicted again. */
+void IMG_ReleaseImage(ImageInfo *record);
 /* 0, or -1 when the pair cannot be kept. */
 int IMG_AddUser(ImageInfo *record, Document *document, int element);
 /* Removes the pair and one use; 0, or -1 when the pair is not there. */

@@ -604,6 +604,7 @@ static INT_PTR CALLBACK SND_PlayerDlgProc(HWND dialog, UINT message, WPARAM wPar
     case WM_QUERYDRAGICON:
         return (INT_PTR)LoadIconA(gApp.instance, MAKEINTRESOURCEA(IDI_APPLICATION_ICON));
     case WM_CLOSE:
+        GWC_ReturnActivation(dialog);
         DestroyWindow(dialog);
         return TRUE;
     case WM_DESTROY:

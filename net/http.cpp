@@ -13,6 +13,7 @@
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/res.h"
+#include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
@@ -346,12 +347,15 @@ static int HTTP_Abort(WindowRecord *window, HttpLoad *load)
 
 /* The disk cache.  Only the documents of GET requests answered 200 are
  * kept, since a copy is found by its address alone: a POST's result or an
- * error page must never be served for the address later. */
+ * error page must never be served for the address later.  An address that
+ * carries a form's password is never written into its index. */
 
 static int CacheTakesPart(const HttpLoad *load)
 {
     int method = load->request->method;
-    return gPrefs.Enable_Disk_Cache && (method == METHOD_GET || method == 0);
+    const URLRecord *address = load->request->address;
+    return gPrefs.Enable_Disk_Cache && (method == METHOD_GET || method == 0) &&
+           !(address && SECRET_IsSecretAddress(address->currentAddress));
 }
 
 static long ResponseStatus(const HttpLoad *load)
@@ -764,6 +768,25 @@ static int FinishBody(WindowRecord *window, HttpLoad *load)
     return Finish(window, load, load->moved ? LOAD_MOVED : LOAD_DONE);
 }
 
+static int ShownInWindow(const HttpLoad *load)
+{
+    return load->request->outputFormat == ATOM_For("www/present");
+}
+
+/* A page whose body stopped before its end: what arrived stays shown, but
+ * the stream is aborted, so that neither cache keeps it as the page. */
+static int EndPartialPage(WindowRecord *window, HttpLoad *load, int tellUser)
+{
+    load->stream->cls->abort(load->stream, 0);
+    load->stream = 0;
+    if (tellUser) {
+        char *shown = URL_HidePassword(CurrentAddress(load->request));
+        ERR_Report(window, IDS_PAGE_INCOMPLETE, shown ? shown : "", 0);
+        free(shown);
+    }
+    return Finish(window, load, load->moved ? LOAD_MOVED : LOAD_DONE);
+}
+
 static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
 {
     Request *request = load->request;
@@ -771,6 +794,11 @@ static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
     int known = load->lengthGiven || length > 0;
     int fromInit = load->awaitingInit;
     load->awaitingInit = 0;
+    /* The connection ended (or broke) inside a page's body. */
+    int cut = !fromInit && load->received > 0 && ShownInWindow(load) &&
+              (load->stepStatus < 0 || (known && load->received < length));
+    if (load->stepStatus <= 0 && cut)
+        return EndPartialPage(window, load, 1);
     if (load->stepStatus < 0)
         return Finish(window, load, LOAD_FAILED);
     if (load->stepStatus == 0) {
@@ -791,8 +819,13 @@ static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
                 BUSY_SetPosition(window, (unsigned)load->received);
             char *data = buffer->read;
             buffer->read += unread;
-            if (!load->stream->cls->write(load->stream, data, unread))
+            if (!load->stream->cls->write(load->stream, data, unread)) {
+                /* The page takes no more (it is as large as a document
+                 * may be): the rest is not read. */
+                if (ShownInWindow(load) && !(known && load->received >= length))
+                    return EndPartialPage(window, load, 0);
                 return FinishBody(window, load);
+            }
         }
         if (known && load->received >= length) {
             load->complete = 1;
@@ -968,7 +1001,8 @@ static int HTTP_ProcessResponse(WindowRecord *window, HttpLoad *load)
         HTTP_ProcessHeaders(load);
         return Finish(window, load, load->redirectRefused ? LOAD_FAILED : LOAD_MOVED);
     case LOAD_DONE:
-        return Finish(window, load, LOAD_DONE);
+    case LOAD_FAILED:
+        return Finish(window, load, load->statusResult);
     case LOAD_NEED_AUTH:
     case LOAD_NEED_PAYMENT:
         if (!ReadResponseHeaders(load))

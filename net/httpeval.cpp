@@ -29,15 +29,37 @@ long HTTP_ParseStatus(const char *statusLine)
     return status;
 }
 
+/* A load whose body goes into a file rather than into a window. */
+static int IsDownload(const Request *request)
+{
+    return request->outputFormat == ATOM_For("www/unknown") && request->method != METHOD_HEAD;
+}
+
+static void Report(WindowRecord *window, HttpLoad *load, int id)
+{
+    URLRecord *address = load->request->address;
+    ERR_Report(window, id, address ? address->requestedAddress : "", 0);
+}
+
 /* The message of an error status, or 0 to go on with the body when Show
  * Server Errors asks for the server's own page. */
 static int ShowStatus(WindowRecord *window, HttpLoad *load, int id)
 {
     if (gPrefs.Show_Server_Errors)
         return 0;
-    URLRecord *address = load->request->address;
-    ERR_Report(window, id, address ? address->requestedAddress : "", 0);
+    Report(window, load, id);
     return LOAD_DONE;
+}
+
+/* A status by which the server refuses the document.  A download has no
+ * window to show the server's page in: it fails with the message, and its
+ * file is never written. */
+static int Refused(WindowRecord *window, HttpLoad *load, int id)
+{
+    if (!IsDownload(load->request))
+        return ShowStatus(window, load, id);
+    Report(window, load, id);
+    return LOAD_FAILED;
 }
 
 int HTTP_MapStatus(WindowRecord *window, long status, HttpLoad *load)
@@ -51,21 +73,21 @@ int HTTP_MapStatus(WindowRecord *window, long status, HttpLoad *load)
     case 4:
         switch (status) {
         case 400:
-            return ShowStatus(window, load, IDS_HTTP_BAD_REQUEST);
+            return Refused(window, load, IDS_HTTP_BAD_REQUEST);
         case 401:
             return LOAD_NEED_AUTH;
         case 402:
             return LOAD_NEED_PAYMENT;
         case 403:
-            return ShowStatus(window, load, IDS_HTTP_FORBIDDEN);
+            return Refused(window, load, IDS_HTTP_FORBIDDEN);
         case 404:
-            return ShowStatus(window, load, IDS_HTTP_NOT_FOUND);
+            return Refused(window, load, IDS_HTTP_NOT_FOUND);
         }
-        return ShowStatus(window, load, IDS_HTTP_UNEXPECTED);
+        return Refused(window, load, IDS_HTTP_UNEXPECTED);
     case 5:
-        return ShowStatus(window, load, IDS_SERVER_PROBLEM);
+        return Refused(window, load, IDS_SERVER_PROBLEM);
     }
-    return ShowStatus(window, load, IDS_HTTP_UNEXPECTED);
+    return Refused(window, load, IDS_HTTP_UNEXPECTED);
 }
 
 /* The field's value when the message has the field with one. */

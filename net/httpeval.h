@@ -21,9 +21,10 @@ long HTTP_ParseStatus(const char *statusLine);
  *   0            go on with the body;
  *   LOAD_MOVED   a redirect (the load's moved flag is set);
  *   LOAD_DONE    a message was shown, nothing is loaded;
- *   LOAD_NEED_AUTH, LOAD_NEED_PAYMENT   the security modules are asked.
+ *   LOAD_NEED_AUTH, LOAD_NEED_PAYMENT   the security modules are asked;
+ *   LOAD_FAILED  a download the server refused (with its message).
  * With Show Server Errors set, an error status shows its body instead of
- * the message. */
+ * the message, except in a download. */
 int HTTP_MapStatus(WindowRecord *window, long status, HttpLoad *load);
 
 /* Reads the load's response header fields into its Request (kept alive,

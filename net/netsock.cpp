@@ -468,7 +468,9 @@ int NET_Recv_Async(WindowRecord *window, int state, void **params)
 static int SendDone(SendParams *p, int result)
 {
     *p->result = result;
-    InterestOff(p->socket);
+    if (p->waiting)
+        InterestOff(p->socket);
+    p->waiting = 0;
     return ASYNC_DONE;
 }
 
@@ -480,11 +482,22 @@ static int Sending(SendParams *p)
             p->sent += n;
             continue;
         }
-        if (n < 0 && SOCK_WSAGetLastError() == NET_WOULDBLOCK && NET_WaitSocket(p->socket) == 0)
+        if (n >= 0 || SOCK_WSAGetLastError() != NET_WOULDBLOCK)
+            break;
+        if (!p->waiting) {
+            /* The socket is full: only now ask to be told, and try once
+             * more, so that room made in between is not missed.  FD_CLOSE
+             * too: a peer that goes away while the data waits to be sent
+             * ends the send instead of leaving it waiting for ever. */
+            p->waiting = 1;
+            Interest(p->socket, FD_WRITE | FD_CLOSE);
+            continue;
+        }
+        if (NET_WaitSocket(p->socket) == 0)
             return STEP_WAITING;
-        return SendDone(p, -1);
+        break;
     }
-    return SendDone(p, p->sent);
+    return SendDone(p, p->sent < p->length ? -1 : p->sent);
 }
 
 int NET_Send_Async(WindowRecord *window, int state, void **params)
@@ -493,10 +506,10 @@ int NET_Send_Async(WindowRecord *window, int state, void **params)
     uint32_t event = 0;
     switch (state) {
     case ASYNC_INIT:
+        /* A request that fits in the socket's buffer goes without switching
+         * the socket's notification on and off. */
         p->sent = 0;
-        /* FD_CLOSE too: a peer that goes away while the data waits to be
-         * sent ends the send instead of leaving it waiting for ever */
-        Interest(p->socket, FD_WRITE | FD_CLOSE);
+        p->waiting = 0;
         return Sending(p);
     case STEP_WAITING:
         if (!TakeOrWaitAgain(p->socket, &event))

@@ -128,6 +128,7 @@ struct SendParams {
     int length;
     int *result;
     int sent;          /* the step's own */
+    int waiting;       /* the step's own: notices asked for */
 };
 int NET_Send_Async(WindowRecord *window, int state, void **params);
 

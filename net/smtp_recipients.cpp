@@ -2,7 +2,6 @@
  * each an address, "Name <address>" or "address (comment)". */
 #include "net/smtp.h"
 
-#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -32,10 +31,17 @@ static int IsValidAddress(const char *start, int length)
     return 1;
 }
 
+/* Blanks part entries; a line break is no blank but a character of the
+ * entry, which makes it invalid. */
+static int IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 const char *SMTP_NextAddress(const char *text, const char **rest, int *length)
 {
     const char *c = text;
-    while (*c && (isspace((unsigned char)*c) || *c == ','))
+    while (*c && (IsBlank(*c) || *c == ','))
         c++;
     *length = 0;
     if (!*c) {
@@ -46,7 +52,7 @@ const char *SMTP_NextAddress(const char *text, const char **rest, int *length)
     const char *comma = strchr(entry, ',');
     const char *end = comma ? comma : entry + strlen(entry);
     *rest = comma ? comma + 1 : end;
-    while (end > entry && isspace((unsigned char)end[-1]))
+    while (end > entry && IsBlank(end[-1]))
         end--;
 
     const char *address = entry;
@@ -64,7 +70,7 @@ const char *SMTP_NextAddress(const char *text, const char **rest, int *length)
             valid = 0;
         } else {
             const char *stop = open;
-            while (stop > entry && isspace((unsigned char)stop[-1]))
+            while (stop > entry && IsBlank(stop[-1]))
                 stop--;
             n = (int)(stop - entry);
         }

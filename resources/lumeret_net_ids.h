@@ -16,6 +16,7 @@
 
 /* HTTP client and response evaluation. */
 #define IDS_HTTP_CONNECTING 20000
+#define IDS_PAGE_INCOMPLETE 20302      /* the address */
 #define IDS_HTTP_UNEXPECTED 20064
 #define IDS_HTTP_BAD_REQUEST 20065
 #define IDS_HTTP_FORBIDDEN 20066
@@ -104,5 +105,6 @@
 #define IDS_MAIL_SENDING_DATA 20115
 #define IDS_MAIL_BAD_RECIPIENT 20116
 #define IDS_MAIL_BAD_SUBJECT 20117        /* a subject with a line break is not sent */
+#define IDS_MAIL_BAD_RECIPIENTS 20118     /* nor are To or Cc with one */
 
 #endif

@@ -63,9 +63,4 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
     [ "${remove_policy:-0}" = 1 ] && $SUDO rm -f /usr/sbin/policy-rc.d
 fi
-# The FTP tests' second login: an account without shell or home whose
-# password the FTP server script sets for each run and locks at its end.
-if ! id lumeret-ftp >/dev/null 2>&1; then
-    $SUDO useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin lumeret-ftp
-fi
 echo "setup: all packages present"

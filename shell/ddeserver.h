@@ -79,7 +79,9 @@ HDDEDATA CALLBACK DDE_Callback(UINT type, UINT format, HCONV conversation, HSZ h
  * the next argument string is started. */
 const char *DDE_NextArgument(const char *text, unsigned *number, int wantsString);
 /* A new text (caller frees): the text in double quotes, inner quotes as
- * backslash-quote; null gives "\"\"".  Null when memory runs out. */
+ * backslash-quote, and the backslashes of a run that would end the string
+ * or stand before a quote that the scanner reads as ending an argument
+ * doubled; null gives "\"\"".  Null when memory runs out. */
 char *DDE_QuoteString(const char *text);
 /* Frees the scanner's buffers. */
 void DDE_FreeArguments(void);

@@ -1,8 +1,18 @@
 /* The DDE server's argument syntax: comma-separated arguments, each a
- * quoted string (a backslash before a quote stands for the quote) or an
- * unquoted number whose prefix gives its base; and items that name a file
- * holding the arguments.  Arguments come from other programs: every token
- * is bounded by the copy of the item, and anything malformed fails. */
+ * quoted string or an unquoted number whose prefix gives its base; and
+ * items that name a file holding the arguments.  Arguments come from other
+ * programs: every token is bounded by the copy of the item, and anything
+ * malformed fails.
+ *
+ * Inside a string a backslash before a quote makes the quote part of the
+ * text; every other backslash is itself.  So that a text may end in a
+ * backslash ("C:\"), a run of backslashes before a quote that ends the
+ * argument (blanks, then a comma or the end of the item) counts in pairs:
+ * each pair is one backslash, and a backslash left over makes the quote
+ * part of the text, else the quote closes the string.  Elsewhere a run
+ * before a quote reads as always (the last backslash takes the quote), so
+ * items written before read as they did, except one whose text has a
+ * backslash, a quote and then a comma. */
 #include "shell/ddeserver.h"
 
 #include <stdio.h>
@@ -46,6 +56,42 @@ static int Start(const char *text)
     return 1;
 }
 
+static const char *PastBlanks(const char *p)
+{
+    while (IsBlank(*p))
+        p++;
+    return p;
+}
+
+/* A run of backslashes inside a string and the quote after it, if any:
+ * what they stand for goes to out (at most as many characters as are
+ * read); a quote that closes the string is left to be read.  A quote ends
+ * the argument when blanks and then a comma or the end follow it. */
+static size_t ReadBackslashes(char *out)
+{
+    size_t run = 0;
+    while (sText[sPosition + run] == '\\')
+        run++;
+    const char *after = sText + sPosition + run;
+    const char *next = *after == '"' ? PastBlanks(after + 1) : 0;
+    size_t kept;
+    int quote = 0;
+    if (!next) {
+        kept = run;
+    } else if (*next == ',' || *next == 0) {
+        kept = run / 2;
+        quote = run % 2;
+    } else {
+        kept = run - 1;
+        quote = 1;
+    }
+    memset(out, '\\', kept);
+    if (quote)
+        out[kept] = '"';
+    sPosition += run + quote;
+    return kept + quote;
+}
+
 const char *DDE_NextArgument(const char *text, unsigned *number, int wantsString)
 {
     if (number)
@@ -71,9 +117,8 @@ const char *DDE_NextArgument(const char *text, unsigned *number, int wantsString
             break;
         }
         closedLast = 0;
-        if (quoted && c == '\\' && sText[sPosition + 1] == '"') {
-            token[n++] = '"';
-            sPosition += 2;
+        if (quoted && c == '\\') {
+            n += ReadBackslashes(token + n);
             continue;
         }
         if (c == '"') {
@@ -117,18 +162,31 @@ char *DDE_QuoteString(const char *text)
 {
     if (!text)
         text = "";
-    size_t quotes = 0;
-    for (const char *p = text; *p; p++)
-        quotes += *p == '"';
-    char *out = (char *)malloc(strlen(text) + quotes + 3);
+    /* at worst every backslash doubled and every quote escaped */
+    char *out = (char *)malloc(2 * strlen(text) + 3);
     if (!out)
         return 0;
     char *q = out;
     *q++ = '"';
-    for (const char *p = text; *p; p++) {
-        if (*p == '"')
+    for (const char *p = text; *p;) {
+        size_t run = 0;
+        while (p[run] == '\\')
+            run++;
+        const char *after = p + run;
+        /* the run as it is, unless the reader counts it in pairs */
+        size_t written = run;
+        if (*after == 0 || (*after == '"' && *PastBlanks(after + 1) == ','))
+            written = 2 * run;
+        memset(q, '\\', written);
+        q += written;
+        p = after;
+        if (*p == '"') {
             *q++ = '\\';
-        *q++ = *p;
+            *q++ = '"';
+            p++;
+        } else if (*p && run == 0) {
+            *q++ = *p++;
+        }
     }
     *q++ = '"';
     *q = 0;

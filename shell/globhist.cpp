@@ -11,6 +11,7 @@
 
 #include "core/prefs.h"
 #include "core/res.h"
+#include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "document/htmldtd.h"
@@ -71,6 +72,8 @@ int GH_Add(const char *address, const char *title, time_t when)
 {
     if (!address || !*address || !Ensure())
         return -1;
+    if (SECRET_IsSecretAddress(address))
+        return 0;   /* a form's password: for Back and Forward only */
     /* The history is shown and written to a file: no password in it. */
     char *kept = URL_HidePassword(address);
     if (!kept)

@@ -12,6 +12,7 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
+#include "shell/frame.h"
 #include "shell/hotwin.h"
 #include "shell/statusbar.h"
 #include "shell/messages.h"
@@ -292,6 +293,23 @@ int GWC_ActivateEnabledWindow(HWND window)
     if (history && history != window && BringOwnedForward(history))
         return 1;
     return 0;
+}
+
+void GWC_ReturnActivation(HWND closing)
+{
+    if (!closing || GetActiveWindow() != closing)
+        return;
+    HWND to = gLastActiveFrame;
+    if (!to || !IsWindow(to) || !IsWindowVisible(to)) {
+        WindowRecord *top = FRAME_GetTopFrame();
+        to = top ? top->frameWindow : 0;
+    }
+    if (!to || to == closing)
+        return;
+    if (!IsWindowEnabled(to))
+        GWC_ActivateEnabledWindow(to);
+    else
+        SetForegroundWindow(to);
 }
 
 void GWC_ModelessDialogMessage(HWND dialog, UINT message, WPARAM wParam)

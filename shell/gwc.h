@@ -61,6 +61,12 @@ void GWC_BroadcastColorChange(void);
 void GWC_RefreshCursor(WindowRecord *window);
 int GWC_ActivateEnabledWindow(HWND window);
 
+/* Called by a window owned by the hidden window just before it is
+ * destroyed: when it is the active window, the browser window last active
+ * (else the topmost one) takes the activation, which the system would
+ * hand to the minimised hidden window. */
+void GWC_ReturnActivation(HWND closing);
+
 /* What every modeless dialog of the browser does with a message before its
  * own handling: from WM_INITDIALOG on, and while it is active, it is the
  * dialog whose keys the main loop routes (never after WM_NCDESTROY), and

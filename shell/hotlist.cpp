@@ -408,7 +408,7 @@ static void WriteFolder(HotlistFile *out, HashList *folder, int level)
         const char *key = 0, *value = 0;
         uintptr_t data = 0;
         HLIST_GetAt(folder, i, &key, &value, &data);
-        if (data != 0 && strcmp(key, HOT_PARENT_KEY) == 0)
+        if (data != 0 && !HOT_IsFolderEntry(key, data))
             continue;
         Indent(out, level);
         if (level > 1)

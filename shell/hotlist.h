@@ -5,8 +5,10 @@
  * A folder is a HashList whose entries, in the order they were added, are
  * items (key the address, value the title, data word 0) and folders (key the
  * folder's title, no value, data word the folder's own list); every folder
- * but the top one begins with the entry "PARENT" whose data word is the
- * enclosing list.  Keys are unique within a folder. */
+ * but the top one begins with the parent entry, whose data word is the
+ * enclosing list.  Keys are unique within a folder.  The parent entry's key
+ * is empty: every title and address has a character, so no entry a user or
+ * another program's file makes can be taken for it. */
 #ifndef SHELL_HOTLIST_H
 #define SHELL_HOTLIST_H
 
@@ -20,7 +22,7 @@ struct WindowRecord;
 #define HOT_FOLDER_DEPTH 16
 #define HOT_URL_MAX 1024
 #define HOT_TITLE_MAX 512
-#define HOT_PARENT_KEY "PARENT"
+#define HOT_PARENT_KEY ""
 
 /* The top folder. */
 extern HashList gHotlist;
@@ -65,7 +67,7 @@ HashList *HOT_GetCurrentFolder(void);
 /* Refreshes the hotlist window when it is open. */
 void HOT_NotifyChanged(void);
 
-/* 1 when the entry is a folder (a data word and not the "PARENT" entry). */
+/* 1 when the entry is a folder (a data word and not the parent entry). */
 int HOT_IsFolderEntry(const char *key, uintptr_t data);
 
 #endif

@@ -186,7 +186,7 @@ static void FillList(HotlistWindowData *d)
         if (HLIST_GetAt(list, i, &key, &value, &data) != 0)
             continue;
         if (d->kind == HOTWIN_HOTLIST && data != 0 && !HOT_IsFolderEntry(key, data))
-            continue;   /* the "PARENT" entry of a folder below the top */
+            continue;   /* the parent entry of a folder below the top */
         AddLine(d->list, key, value, IsFolder(d, key, data));
     }
     int lines = (int)SendMessageA(d->list, LB_GETCOUNT, 0, 0);
@@ -479,6 +479,7 @@ static INT_PTR CALLBACK HotlistWindowProc(HWND dialog, UINT message, WPARAM wPar
     case WM_CLOSE:
         if (d)
             WritePlace(d->kind);
+        GWC_ReturnActivation(dialog);
         DestroyWindow(dialog);
         return TRUE;
     case WM_NCDESTROY:

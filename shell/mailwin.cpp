@@ -13,6 +13,7 @@
 #include "lumeret_ids.h"
 #include "net/http.h"
 #include "net/smtp.h"
+#include "shell/gwc.h"
 #include "shell/hidden.h"
 
 /* Shared by every Send Mail window: how far the edits end before the
@@ -104,6 +105,12 @@ int MAILWIN_Send(HWND window)
     int started = 0;
     if (!session || !subject || !body || !both) {
         ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        goto done;
+    }
+    /* To and Cc go into the header as they stand, and a mailto: link fills
+     * To: a line break there would add header lines and recipients. */
+    if (!SMTP_IsPlainText(to) || !SMTP_IsPlainText(cc)) {
+        ERR_Report(0, IDS_MAIL_BAD_RECIPIENTS, 0, 0);
         goto done;
     }
     sprintf(both, "%s,%s", to, cc);
@@ -212,6 +219,7 @@ INT_PTR CALLBACK MAILWIN_Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
             MAILWIN_Send(window);
         return TRUE;
     case WM_CLOSE:
+        GWC_ReturnActivation(window);
         DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:

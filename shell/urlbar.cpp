@@ -13,6 +13,7 @@
 #include "document/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
+#include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
@@ -229,9 +230,12 @@ static void OnSize(URLBarData *d, int width, int height)
                    TRUE);
         InvalidateRect(d->combo, 0, TRUE);
     }
-    if (d->animation)
+    if (d->animation) {
         MoveWindow(d->animation, width - 36, (height - 32) / 2 - 1, ANIMBTN_SIZE, ANIMBTN_SIZE,
                    TRUE);
+        /* the toolbar erases its whole face when it grows, the globe too */
+        InvalidateRect(d->animation, 0, TRUE);
+    }
 }
 
 /* The bar sits two thirds of the way down the space below the button
@@ -358,9 +362,9 @@ int URLBAR_Create(HWND toolbar)
     w->urlBarData = d;
     RECT r;
     GetClientRect(toolbar, &r);
-    HWND bar = CreateWindowA(name, "", WS_CHILD, r.left, BarTop(toolbar), r.right - r.left,
-                             gApp.toolbarMetrics[0], toolbar, (HMENU)(INT_PTR)URLBAR_CHILD_ID,
-                             gApp.instance, (LPVOID)&kBarProc);
+    HWND bar = CreateWindowA(name, "", WS_CHILD | WS_CLIPCHILDREN, r.left, BarTop(toolbar),
+                             r.right - r.left, gApp.toolbarMetrics[0], toolbar,
+                             (HMENU)(INT_PTR)URLBAR_CHILD_ID, gApp.instance, (LPVOID)&kBarProc);
     if (!bar) {
         /* a bar that was made and failed has freed its record already */
         if (w->urlBarData == d) {
@@ -421,7 +425,8 @@ void URLBAR_Go(WindowRecord *w)
 void URLBAR_AddToHistory(WindowRecord *w, const char *url)
 {
     URLBarData *d = DataOf(w);
-    if (!url || !url[0] || !d || !d->combo)
+    /* a form's password stays out of the list: Back and Forward have it */
+    if (!url || !url[0] || !d || !d->combo || SECRET_IsSecretAddress(url))
         return;
     LRESULT at = SendMessageA(d->combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)url);
     if (at != CB_ERR)

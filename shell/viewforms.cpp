@@ -283,10 +283,57 @@ static LRESULT CALLBACK GDOC_EditFieldProc(HWND field, UINT message, WPARAM wPar
     return FieldProc(FIELD_EDIT, gEditClassProc, field, message, wParam, lParam);
 }
 
+/* A check box or radio button of a page has no label of its own, around
+ * which the system would draw the focus: a dotted frame on the box's edge
+ * shows where the next key goes. */
+static int IsBoxField(HWND field)
+{
+    LONG type = GetWindowLongA(field, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+           type == BS_AUTORADIOBUTTON;
+}
+
+static void DrawBoxFocus(HWND field)
+{
+    RECT r;
+    GetClientRect(field, &r);
+    HDC dc = GetDC(field);
+    if (!dc)
+        return;
+    COLORREF mark = GetSysColor(COLOR_WINDOWTEXT);
+    for (int x = 0; x < r.right; x += 2) {
+        SetPixel(dc, x, 0, mark);
+        SetPixel(dc, x, r.bottom - 1, mark);
+    }
+    for (int y = 0; y < r.bottom; y += 2) {
+        SetPixel(dc, 0, y, mark);
+        SetPixel(dc, r.right - 1, y, mark);
+    }
+    ReleaseDC(field, dc);
+}
+
 static LRESULT CALLBACK GDOC_ButtonFieldProc(HWND field, UINT message, WPARAM wParam,
                                              LPARAM lParam)
 {
-    return FieldProc(FIELD_BUTTON, gButtonClassProc, field, message, wParam, lParam);
+    LRESULT result = FieldProc(FIELD_BUTTON, gButtonClassProc, field, message, wParam, lParam);
+    switch (message) {
+    case WM_KILLFOCUS:
+        if (IsBoxField(field))
+            InvalidateRect(field, 0, TRUE);
+        break;
+    /* the messages after which the box may have drawn itself again */
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_ENABLE:
+    case WM_KEYUP:
+    case WM_LBUTTONUP:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+        if (GetFocus() == field && IsBoxField(field))
+            DrawBoxFocus(field);
+        break;
+    }
+    return result;
 }
 
 static LRESULT CALLBACK GDOC_ListFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)

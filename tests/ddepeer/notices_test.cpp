@@ -118,6 +118,22 @@ TEST(DdeLoads, DownloadsToAFileAndHeadsReportTheirResults)
     EXPECT_NE(std::string::npos, ReadFileText(target).find("Hello from the test server."));
     DeleteFileA(target.c_str());
 
+    // a download the server refuses fails as a refused connection does, and
+    // leaves no file
+    for (const char *refused : {"/no-such-page.html", "/broken", "/forbidden"}) {
+        a = Request("WWW_OpenURL", OpenItem(ServerUrl(refused), 0, kPeer, "", target));
+        ASSERT_TRUE(a.ok) << refused;
+        status = 0;
+        ASSERT_TRUE(ResultOf("WWW_OpenURLResult", a.Number(), &status)) << refused;
+        EXPECT_EQ(-16, status) << refused;
+        EXPECT_FALSE(FileExists(target)) << refused;
+        DeleteFileA(target.c_str());
+    }
+    a = Request("WWW_OpenURL", OpenItem("http://127.0.0.1:1/refused", 0, kPeer, "", target));
+    ASSERT_TRUE(ResultOf("WWW_OpenURLResult", a.Number(), &status));
+    EXPECT_EQ(-16, status);
+    EXPECT_FALSE(FileExists(target));
+
     a = Request("WWW_GetHTTPHead", Quoted(ServerUrl("/page.html")) + "," + Quoted(kPeer));
     ASSERT_TRUE(a.ok);
     Notice head;
@@ -218,6 +234,16 @@ TEST(DdeViewers, ShowFileShowsALocalFileUnderTheGivenAddress)
     ASSERT_TRUE(ResultOf("WWW_ShowFileResult", a.Number(), &status));
     EXPECT_EQ(w, status);
     EXPECT_EQ("\"http://shown.example/x.html\",\"Shown file\"",
+              Request("WWW_GetWindowInfo", std::to_string(w)).Text());
+
+    // an address and a title that end in a backslash keep it and their end
+    ASSERT_TRUE(WriteFileText(file, "<title>In C:\\dir\\</title><p>shown</p>"));
+    a = Request("WWW_ShowFile", Quoted(file) + ",\"text/html\"," + std::to_string(w) +
+                                    ",\"http://shown.example/dir\\\\\"," + Quoted(kPeer));
+    ASSERT_TRUE(a.ok);
+    ASSERT_TRUE(ResultOf("WWW_ShowFileResult", a.Number(), &status));
+    EXPECT_EQ(w, status);
+    EXPECT_EQ("\"http://shown.example/dir\\\\\",\"In C:\\dir\\\\\"",
               Request("WWW_GetWindowInfo", std::to_string(w)).Text());
     DeleteFileA(file.c_str());
 }

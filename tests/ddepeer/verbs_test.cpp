@@ -60,6 +60,11 @@ TEST(DdeVerbs, EveryVerbAnswersItsTableEntry)
         {"WWW_ParseAnchor", "\"http://h.example/\"", NONE, 0, ""},     // missing argument
         {"WWW_ParseAnchor", "\"http://h.example/\",\"open, never closed", NONE, 0, ""},
         {"WWW_ParseAnchor", "\"http://h.example/\",\"ends in \\\"", NONE, 0, ""},
+        // a text may end in a backslash: written doubled before the quote
+        {"WWW_ParseAnchor", "\"http://h.example/\",\"x\\\\\"", TEXT, 0,
+         "\"http://h.example/x\\\\\""},
+        {"WWW_ParseAnchor", "\"http://h.example/\",\"x\\\\\" , \"ignored\\\\\"", TEXT, 0,
+         "\"http://h.example/x\\\\\""},
         {"WWW_GetHTTPHead", "\"ftp://h.example/\",\"DDEPEER\"", NUMBER, -5, ""},
         {"WWW_GetHTTPHead", "\"HTTP://h.example/\",\"\"", NUMBER, -5, ""},
         {"WWW_GetHTTPHead", "\"http://h.example/\"", NONE, 0, ""},

@@ -233,6 +233,33 @@ TEST(TableLayout, TextWrapsInsideItsColumn)
     FreeViewWindow(w);
 }
 
+TEST(TableLayout, TheNarrowestPassLeavesNoPiecesOfItsRuns)
+{
+    // The narrowest content puts every word on a line of its own; the runs
+    // are whole again afterwards, so a cell that fits on one line stays one
+    // run, and a reformat neither adds elements nor moves anything.
+    WindowRecord *w = NewViewWindow(600, 300);
+    Document *d = LoadPage(w, "<TABLE BORDER><TR><TD>one two three four<TD>five six"
+                              "<TR><TD COLSPAN=2><TABLE><TR><TD>seven eight nine</TABLE>"
+                              "</TABLE><P>after the table");
+    int runs = 0, count = d->elementCount;
+    std::vector<RECT> rects;
+    for (int i = 0; i >= 0; i = d->elements[i].next) {
+        runs += d->elements[i].kind == ELEM_TEXT;
+        rects.push_back(d->elements[i].rect);
+    }
+    EXPECT_EQ(4, runs);
+    LAY_ReformatWindow(w);
+    EXPECT_EQ(count, d->elementCount);
+    size_t k = 0;
+    for (int i = 0; i >= 0; i = d->elements[i].next, k++) {
+        ASSERT_LT(k, rects.size());
+        EXPECT_TRUE(EqualRect(&rects[k], &d->elements[i].rect)) << "element " << i;
+    }
+    EXPECT_EQ(rects.size(), k);
+    FreeViewWindow(w);
+}
+
 TEST(TableLayout, ATableWiderThanTheWindowOverflowsIt)
 {
     WindowRecord *w = NewViewWindow(300, 300);

@@ -111,6 +111,24 @@ TEST(PlainText, LongWordsAreCutAndIndentLevelsBecomeTabs)
     FreeViewWindow(w);
 }
 
+// A nested item's number stands apart from its text ("125.x" would read as
+// one number); every other line is as before, bullets included.
+TEST(PlainText, NestedNumbersStandApartFromTheirText)
+{
+    WindowRecord *w = NewViewWindow(600, 400);
+    LoadPage(w, "<OL><LI>top<OL><LI>25.x<LI>b</OL><LI>next</OL>"
+                "<UL><LI>u<UL><LI>deep</UL></UL>");
+    std::string text = Take(PLAIN_DocumentToText(w));
+    EXPECT_EQ("1\ttop\r\n"
+              "\t1\t25.x\r\n"
+              "\t2\tb\r\n"
+              "2\tnext\r\n"
+              "\x95\tu\r\n"
+              "\t\x95" "deep\r\n",
+              text.substr(text.find("1\ttop")));
+    FreeViewWindow(w);
+}
+
 TEST(PlainText, TheSelection)
 {
     WindowRecord *w = NewViewWindow(600, 400);

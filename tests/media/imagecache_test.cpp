@@ -2,6 +2,9 @@
  * hand-over and the reset before a reload. */
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -103,10 +106,10 @@ TEST_F(MediaFixture, EvictionTakesTheOldestUnusedRecord)
     CachedRecord("http://h/4");
     EXPECT_EQ(4, HLIST_Count(&gImageCache));
     /* The oldest unused goes; a record a load owns is never taken. */
-    a->useCount = 0;
+    IMG_ReleaseImage(a);
     a->flags |= IMG_LOADING;
-    b->useCount = 0;
-    c->useCount = 0;
+    IMG_ReleaseImage(b);
+    IMG_ReleaseImage(c);
     CachedRecord("http://h/5");
     EXPECT_EQ(4, HLIST_Count(&gImageCache));
     EXPECT_EQ(a, IMG_FindImage("http://h/1"));
@@ -115,6 +118,48 @@ TEST_F(MediaFixture, EvictionTakesTheOldestUnusedRecord)
     CachedRecord("http://h/6");
     EXPECT_EQ(nullptr, IMG_FindImage("http://h/3"));
     EXPECT_EQ(a, IMG_FindImage("http://h/1"));
+}
+
+/* Seconds to cache that many distinct addresses, all kept in use, in a
+ * cache already full of records in use (the best of three). */
+static double SecondsToCache(int count)
+{
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    double best = 1e9;
+    for (int round = 0; round < 3; round++) {
+        IMG_FreeAll();
+        char address[64];
+        QueryPerformanceCounter(&start);
+        for (int i = 0; i < count; i++) {
+            snprintf(address, sizeof address, "http://h/pictures/%d-%d.gif", round, i);
+            IMG_GetImage(address, 0, 0, NULL, -1);
+        }
+        QueryPerformanceCounter(&end);
+        double took = (double)(end.QuadPart - start.QuadPart) / (double)frequency.QuadPart;
+        best = took < best ? took : best;
+    }
+    return best;
+}
+
+TEST_F(MediaFixture, ManyPicturesInUseCostInProportionToTheirNumber)
+{
+    /* Four times the pictures: about four times the time (a search of the
+     * whole cache for each new picture makes it sixteen). */
+    double small = SecondsToCache(5000);
+    double large = SecondsToCache(20000);
+    EXPECT_EQ(20000, HLIST_Count(&gImageCache));
+    EXPECT_LT(large, 10 * small + 0.005) << small << " s for 5000, " << large << " s for 20000";
+    /* Each record is as long as its address, not a kilobyte. */
+    ImageInfo *some = IMG_FindImage("http://h/pictures/2-7.gif");
+    ASSERT_NE(nullptr, some);
+    EXPECT_LT(_msize(some), offsetof(ImageInfo, address) + 64);
+    /* A record whose last use goes is the one evicted next. */
+    ImageInfo *old = IMG_FindImage("http://h/pictures/2-100.gif");
+    IMG_ReleaseImage(old);
+    CachedRecord("http://h/pictures/new.gif");
+    EXPECT_EQ(nullptr, IMG_FindImage("http://h/pictures/2-100.gif"));
+    EXPECT_EQ(20000, HLIST_Count(&gImageCache));
 }
 
 TEST_F(MediaFixture, HandOverFromADecoder)

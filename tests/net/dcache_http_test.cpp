@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/prefs.h"
+#include "core/secreturl.h"
 #include "core/window.h"
 #include "net/dcache.h"
 #include "net/protocol.h"
@@ -142,6 +143,13 @@ TEST_F(CacheOverHttp, WhatIsNotCached)
         DCACHE_RemoveURL(c.address.c_str());
         EXPECT_EQ(0u, DCACHE_GetTotalBytes()) << c.why;
     }
+    /* nor is an address that carries a password typed into a form */
+    SECRET_RememberPair("pw=s3cret", 9);
+    std::string secret = dated + "?user=ann&pw=s3cret";
+    EXPECT_EQ(LOAD_DONE, Load(secret));
+    EXPECT_TRUE(DCACHE_Lookup(secret.c_str(), 0, 0, 0) == 0);
+    EXPECT_EQ(0u, DCACHE_GetTotalBytes());
+    SECRET_ForgetAll();
     /* the same dated answer to a GET is kept */
     EXPECT_EQ(LOAD_DONE, Load(dated));
     EXPECT_TRUE(DCACHE_Lookup(dated.c_str(), 0, 0, 0) != 0);

@@ -186,6 +186,17 @@ TEST_F(HttpServer, ErrorStatuses)
     EXPECT_EQ(gStreamRecord.length, 0);
     EXPECT_EQ(gStreamRecord.frees, 1);
     EXPECT_EQ(window.connection.kind, CONN_HTTP);
+
+    /* A download gets no error page to write: it fails. */
+    for (const char *path : {"/missing.html", "/broken"}) {
+        Make(TEST_ServerUrl(path));
+        request->outputFormat = ATOM_For("www/unknown");
+        FMT_RegisterConversion(request->conversions, "*/*", "www/unknown", TEST_RecordingConverter,
+                               1.0f);
+        ASSERT_TRUE(Run(ACC_Dispatch_Async)) << path;
+        EXPECT_EQ(result, LOAD_FAILED) << path;
+        EXPECT_EQ(gStreamRecord.made, 0) << path;
+    }
 }
 
 TEST_F(HttpServer, ServersThatMisbehave)
@@ -194,12 +205,15 @@ TEST_F(HttpServer, ServersThatMisbehave)
         int offset;
         int result;
         const char *body;   /* what the stream got, when it was made */
+        int aborted;        /* the stream was aborted rather than ended */
     } cases[] = {
-        {0, LOAD_FAILED, 0},              /* closes without a byte */
-        {1, LOAD_FAILED, "<p>cut short"}, /* the body ends before its length */
-        {2, LOAD_FAILED, 0},              /* a status line without a status */
-        {3, LOAD_DONE, "<html><body>old style</body></html>"}, /* no status line: all body */
-        {4, LOAD_FAILED, 0},              /* the connection ends inside the header block */
+        {0, LOAD_FAILED, 0, 0},              /* closes without a byte */
+        /* the body ends before its length: what came is the page, but
+         * never as the whole page */
+        {1, LOAD_DONE, "<p>cut short", 1},
+        {2, LOAD_FAILED, 0, 0},              /* a status line without a status */
+        {3, LOAD_DONE, "<html><body>old style</body></html>", 0}, /* no status line: all body */
+        {4, LOAD_FAILED, 0, 0},              /* the connection ends inside the header block */
     };
     for (const Case &c : cases) {
         ALLOC_Start();
@@ -207,7 +221,7 @@ TEST_F(HttpServer, ServersThatMisbehave)
         if (c.body) {
             EXPECT_STREQ(TEST_Recorded(), c.body) << c.offset;
             EXPECT_EQ(gStreamRecord.aborts + gStreamRecord.frees, 1);
-            EXPECT_EQ(gStreamRecord.aborts, c.result == LOAD_FAILED);
+            EXPECT_EQ(gStreamRecord.aborts, c.aborted);
         } else {
             EXPECT_EQ(gStreamRecord.made, 0) << c.offset;
         }

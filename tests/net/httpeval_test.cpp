@@ -111,18 +111,32 @@ TEST(HttpStatus, TableWithAndWithoutServerErrors)
     ShownWindow window;
     ERRWIN_FlushPending(window.record);
     window.Taken();
-    for (int show = 0; show <= 1; show++) {
-        gPrefs.Show_Server_Errors = show;
-        for (const Case &c : cases) {
-            Evaluated e("http://h/a#frag", "");
-            /* The requested address is named, not one a redirect made. */
-            URLREC_SetAddress(e.request->address, "http://elsewhere/");
-            int expected = show && c.result == LOAD_DONE ? 0 : c.result;
-            EXPECT_EQ(HTTP_MapStatus(window.record, c.status, &e.load), expected) << c.status;
-            EXPECT_EQ(e.load.moved, c.result == LOAD_MOVED) << c.status;
-            EXPECT_EQ(window.Taken(), show ? "" : c.shown) << c.status;
+    /* A download has no window for the server's page: a refusal fails it
+     * with the message, whatever the setting. */
+    for (int download = 0; download <= 1; download++) {
+        for (int show = 0; show <= 1; show++) {
+            gPrefs.Show_Server_Errors = show;
+            for (const Case &c : cases) {
+                Evaluated e("http://h/a#frag", "");
+                if (download)
+                    e.request->outputFormat = ATOM_For("www/unknown");
+                /* The requested address is named, not one a redirect made. */
+                URLREC_SetAddress(e.request->address, "http://elsewhere/");
+                int refused = download && c.result == LOAD_DONE && c.status != 204;
+                int expected = refused ? LOAD_FAILED : show && c.result == LOAD_DONE ? 0 : c.result;
+                std::string what = std::to_string(c.status) + (download ? " download" : "");
+                EXPECT_EQ(HTTP_MapStatus(window.record, c.status, &e.load), expected) << what;
+                EXPECT_EQ(e.load.moved, c.result == LOAD_MOVED) << what;
+                EXPECT_EQ(window.Taken(), show && !refused ? "" : c.shown) << what;
+            }
         }
     }
+    /* A HEAD request keeps the head of any answer. */
+    Evaluated head("http://h/a", "");
+    head.request->outputFormat = ATOM_For("www/unknown");
+    head.request->method = METHOD_HEAD;
+    gPrefs.Show_Server_Errors = 1;
+    EXPECT_EQ(HTTP_MapStatus(window.record, 404, &head.load), 0);
     gPrefs.Show_Server_Errors = 0;
 }
 

@@ -183,20 +183,28 @@ TEST_F(MailServer, AnAttachedFileFollowsTheText)
 TEST_F(MailServer, RefusalsKeepTheWindowOpen)
 {
     struct Case {
-        const char *link, *subject, *message;
+        const char *link, *cc, *subject, *message;
     } cases[] = {
-        {"mailto:ann@example.org, unknown@example.org", "Hi",
+        {"mailto:ann@example.org, unknown@example.org", "", "Hi",
          "The recipient name 'unknown@example.org' is unknown.\r\n"},
-        {"mailto:ann@example.org", "reject me", "Connection to host '127.0.0.1:%s' could not be established.\r\n"},
-        {"mailto:(nobody)", "Hi", "The recipient name '(nobody),' is invalid.\r\n"},
-        {"mailto:ann@example.org", "Hi\r\nBcc: eve@example.org", "The subject may not hold a line break.\r\n"},
-        {"mailto:", "Hi", ""},
+        {"mailto:ann@example.org", "", "reject me", "Connection to host '127.0.0.1:%s' could not be established.\r\n"},
+        {"mailto:(nobody)", "", "Hi", "The recipient name '(nobody),' is invalid.\r\n"},
+        {"mailto:ann@example.org", "", "Hi\r\nBcc: eve@example.org", "The subject may not hold a line break.\r\n"},
+        /* a line break in To or Cc would add header lines and recipients */
+        {"mailto:ann@example.org,\r\nBcc:eve@example.org", "", "Hi",
+         "The recipients may not hold a line break.\r\n"},
+        {"mailto:ann@example.org", "bob@example.org\r\nBcc: eve@example.org", "Hi",
+         "The recipients may not hold a line break.\r\n"},
+        {"mailto:ann@example.org", "bob@example.org\n", "Hi",
+         "The recipients may not hold a line break.\r\n"},
+        {"mailto:", "", "Hi", ""},
     };
     for (const Case &c : cases) {
         HWND mail = Open(c.link);
         ASSERT_TRUE(mail);
+        EXPECT_EQ(Text(mail, IDC_MAIL_TO), std::string(c.link + 7));
         std::string caption = Caption(mail);
-        Send(mail, "", c.subject, "Text");
+        Send(mail, c.cc, c.subject, "Text");
         std::string message = c.message;
         size_t at = message.find("%s");
         if (at != std::string::npos)
@@ -209,6 +217,18 @@ TEST_F(MailServer, RefusalsKeepTheWindowOpen)
         DestroyWindow(mail);
     }
     EXPECT_TRUE(Stored(delivered + 1, "json").empty());
+
+    /* Nor may the sender setting hold one: MAIL FROM and a header line. */
+    strcpy(gPrefs.Email_Address, "me@example.org\r\nBcc: eve@example.org");
+    HWND from = Open("mailto:ann@example.org");
+    ASSERT_TRUE(from);
+    Send(from, "", "Hi", "Text");
+    EXPECT_EQ(TEST_ErrorsText(w),
+              "The sender name 'me@example.org\r\nBcc: eve@example.org' is invalid.\r\n");
+    TEST_CloseErrors(w);
+    EXPECT_TRUE(IsWindow(from));
+    EXPECT_TRUE(Stored(delivered + 1, "json").empty());
+    strcpy(gPrefs.Email_Address, "me@example.org");
 
     /* Without a server nothing is sent at all. */
     gPrefs.SMTP_Server[0] = 0;

@@ -75,6 +75,9 @@ TEST_F(Smtp, RecipientFieldsGiveTheAddressesInReverse)
         {"ann@example.org>\r\nRCPT TO:<eve@example.org", "", true},
         {"Ann\r\nBcc: eve@example.org <ann@example.org>", "", true},
         {"ann@example.org\nDATA", "", true},
+        {"ann@example.org,\r\nBcc:eve@example.org", "", true},
+        {"ann@example.org\r\n", "", true},
+        {"\tann@example.org\t,\tbob@example.org", "bob@example.org;ann@example.org;", false},
     };
     for (const Case &c : cases) {
         int invalid = -1;

@@ -184,6 +184,12 @@ static int PASCAL CountingRecv(SOCKET s, char *buffer, int length, int flags)
     return r;
 }
 
+static int PASCAL CountingSelect(SOCKET s, HWND window, u_int message, long events)
+{
+    gWouldBlock.selects++;
+    return sReal.WSAAsyncSelect(s, window, message, events);
+}
+
 void TEST_CountWouldBlock(int on)
 {
     memset(&gWouldBlock, 0, sizeof gWouldBlock);
@@ -192,9 +198,11 @@ void TEST_CountWouldBlock(int on)
         gSockSlots.connect = CountingConnect;
         gSockSlots.send = CountingSend;
         gSockSlots.recv = CountingRecv;
+        gSockSlots.WSAAsyncSelect = CountingSelect;
     } else if (sReal.connect) {
         gSockSlots.connect = sReal.connect;
         gSockSlots.send = sReal.send;
         gSockSlots.recv = sReal.recv;
+        gSockSlots.WSAAsyncSelect = sReal.WSAAsyncSelect;
     }
 }

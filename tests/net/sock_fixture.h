@@ -41,11 +41,13 @@ int TEST_WaitSlotsInUse(void);
 unsigned long TEST_Loopback(int last);
 
 /* Counts of the steps' waits: how often a wrapped slot answered "would
- * block", by operation.  TEST_CountWouldBlock installs the wrappers. */
+ * block", by operation, and how often notices were switched (WSAAsyncSelect
+ * calls).  TEST_CountWouldBlock installs the wrappers. */
 struct WouldBlockCounts {
     int connect;
     int send;
     int recv;
+    int selects;
 };
 extern WouldBlockCounts gWouldBlock;
 void TEST_CountWouldBlock(int on);

@@ -455,6 +455,21 @@ TEST_F(SockSlowPair, LargeSendCompletesOverSeveralWaits)
     EXPECT_TRUE(data == reader.got);
 }
 
+TEST_F(SockPair, ASendThatFitsLeavesTheNotificationAlone)
+{
+    /* Each switch of a socket's notices is a trip to the system, and a
+     * notice asked for while the socket has room arrives for nothing. */
+    TEST_CountWouldBlock(1);
+    std::string request = "GET /p1.gif HTTP/1.0\r\n\r\n";
+    AsyncThread *t = StartSend(request);
+    ASSERT_TRUE(TEST_RunUntilEnded(t, 5000));
+    EXPECT_EQ((int)request.size(), result);
+    EXPECT_EQ(0, gWouldBlock.selects);
+    TEST_CountWouldBlock(0);
+    char got[64] = {};
+    EXPECT_EQ((int)request.size(), SOCK_recv(server, got, sizeof got, 0));
+}
+
 TEST_F(SockPair, SendToAPeerThatWentAwayFails)
 {
     struct linger drop = {1, 0};

@@ -4,10 +4,11 @@
 #   vsftpd.sh start <dir>   write the files and the configuration, start
 #                           vsftpd on a free port, write it to <dir>/ports
 #   vsftpd.sh stop <dir>    stop it again
-# Anonymous logins read <dir>/anon; the test account that scripts/setup.sh
-# makes (no shell) gets <dir>/user as its home and a password made for this
-# run, which <dir>/ports names, and is locked again at the stop.  Nothing
-# can be written.  vsftpd logs every command (never a password) to
+# Anonymous logins read <dir>/anon; a system account of this directory's
+# own (no shell, <dir>/user as its home, where vsftpd roots it), made at the start
+# with a password made for this run, both named in <dir>/ports, is removed
+# again at the stop.  An account of its own, so that build trees testing at
+# once never change each other's password.  Nothing can be written.  vsftpd logs every command (never a password) to
 # <dir>/vsftpd.log.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
@@ -15,18 +16,16 @@ close_inherited_fds
 cmd=${1:?start|stop}
 dir=$(realpath -m "${2:?directory}")
 VSFTPD=${VSFTPD:-/usr/sbin/vsftpd}
-TEST_USER=lumeret-ftp
+TEST_USER=lumeret-ftp-$(printf '%s' "$dir" | md5sum | cut -c1-8)
 
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
 }
 
 stop_vsftpd() {
-    local had_password=0
-    if [ -f "$dir/ports" ] && grep -q '^password=' "$dir/ports"; then had_password=1; fi
     stop_server vsftpd.pid
-    if [ $had_password = 1 ]; then
-        as_root usermod -p '!' "$TEST_USER" >/dev/null 2>&1 || true
+    if id "$TEST_USER" >/dev/null 2>&1; then
+        as_root userdel "$TEST_USER" >/dev/null 2>&1 || as_root usermod -p '!' "$TEST_USER" >/dev/null 2>&1 || true
     fi
 }
 
@@ -90,11 +89,13 @@ CONF
 
 # A password for this run; empty when the test account cannot be used.
 user_password() {
-    id "$TEST_USER" >/dev/null 2>&1 || return 0
+    if ! id "$TEST_USER" >/dev/null 2>&1; then
+        as_root useradd --system --no-create-home --home-dir "$dir/user" --shell /usr/sbin/nologin \
+            "$TEST_USER" >/dev/null 2>&1 || return 0
+    fi
     local password
     password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
-    if as_root usermod -d "$dir/user" "$TEST_USER" >/dev/null 2>&1 &&
-        printf '%s:%s\n' "$TEST_USER" "$password" | as_root chpasswd >/dev/null 2>&1; then
+    if printf '%s:%s\n' "$TEST_USER" "$password" | as_root chpasswd >/dev/null 2>&1; then
         printf '%s' "$password"
     fi
 }

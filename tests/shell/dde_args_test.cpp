@@ -44,6 +44,13 @@ TEST(DdeArguments, ScannerReadsStringsAndNumbersWithBounds)
                                          {false, "99999999999", 0xFFFFFFFFu},
                                          {false, "12abc", 12}}},
         {"\"5\",5\"", {{false, 0, 0}, {false, 0, 0}}},       // quoted numbers fail
+        // a text that ends in backslashes: they are doubled before the quote
+        {"\"C:\\\\\"", {{true, "C:\\", 0}}},
+        {"\"C:\\\\\" , \"\\\\\\\\\",1", {{true, "C:\\", 0}, {true, "\\\\", 0}, {false, "1", 1}}},
+        {"\"a\\\\\\\",b\"", {{true, "a\\\",b", 0}}},   // odd: the quote is text
+        // runs before a quote that goes on read as before
+        {"\"a\\\\\"b\"", {{true, "a\\\"b", 0}}},
+        {"\"a\\\\\\\"\"", {{true, "a\\\\\"", 0}}},
     };
     for (const ScanCase &c : cases) {
         for (size_t i = 0; i < c.tokens.size(); i++) {
@@ -70,15 +77,31 @@ TEST(DdeArguments, ScannerReadsStringsAndNumbersWithBounds)
     EXPECT_EQ(nullptr, DDE_NextArgument(0, 0, 1)) << "nothing to continue";
 }
 
-TEST(DdeArguments, QuotingEscapesQuotesOnly)
+TEST(DdeArguments, QuotedTextsReadBackAsTheyWere)
 {
+    // texts that read as before are written as before
     const char *cases[][2] = {
-        {"plain", "\"plain\""}, {"a\"b", "\"a\\\"b\""}, {"c:\\x", "\"c:\\x\""}, {"", "\"\""}};
+        {"plain", "\"plain\""}, {"a\"b", "\"a\\\"b\""}, {"c:\\x", "\"c:\\x\""}, {"", "\"\""},
+        {"a\\\"b", "\"a\\\\\"b\""}, {"C:\\", "\"C:\\\\\""}, {"x\\\\", "\"x\\\\\\\\\""},
+        {"a\\\",b", "\"a\\\\\\\",b\""}};
     for (auto &c : cases) {
         char *q = DDE_QuoteString(c[0]);
         EXPECT_STREQ(c[1], q) << c[0];
-        // what is quoted reads back as it was
-        EXPECT_STREQ(c[0], DDE_NextArgument(q, 0, 1)) << c[0];
+        free(q);
+    }
+    // any text reads back as it was, as the last argument and before others
+    const char *texts[] = {"plain", "C:\\", "\\", "\\\\\\", "\"", "a\\\"b", "a\\\",b", "q\" ,x",
+                           "\\\\\" ,", "end\\\"", "a\\ b\\", "\\\",\\\"", ""};
+    for (const char *t : texts) {
+        char *q = DDE_QuoteString(t);
+        ASSERT_NE(nullptr, q);
+        EXPECT_STREQ(t, DDE_NextArgument(q, 0, 1)) << q;
+        std::string item = std::string(q) + " ," + q + ",7";
+        EXPECT_STREQ(t, DDE_NextArgument(item.c_str(), 0, 1)) << item;
+        EXPECT_STREQ(t, DDE_NextArgument(0, 0, 1)) << item;
+        unsigned number = 0;
+        EXPECT_NE(nullptr, DDE_NextArgument(0, &number, 0)) << item;
+        EXPECT_EQ(7u, number) << item;
         free(q);
     }
     char *none = DDE_QuoteString(0);

@@ -19,6 +19,7 @@
 #include "document/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
+#include "core/strutil.h"
 #include "core/window.h"
 #include "document/element.h"
 #include "document/forms.h"
@@ -32,6 +33,7 @@
 #include "net/netsock.h"
 #include "net/socklib.h"
 #include "shell/frame.h"
+#include "shell/globhist.h"
 #include "shell/hidden.h"
 #include "shell/view.h"
 #include "shell_fixture.h"
@@ -396,6 +398,43 @@ TEST_F(Forms, FieldsGetTheSizesLimitsAndFirstStatesThePageAsks)
     EXPECT_EQ(h + 26, Size(big).cy);
 }
 
+// Size changes of check boxes and radio buttons, seen by a hook.
+static int gBoxResizes;
+static LRESULT CALLBACK CountBoxResizes(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *m = (const CWPSTRUCT *)lParam;
+    if (code == HC_ACTION && m->message == WM_WINDOWPOSCHANGING &&
+        !(((const WINDOWPOS *)m->lParam)->flags & SWP_NOSIZE)) {
+        char name[16] = "";
+        LONG type = GetWindowLongA(m->hwnd, GWL_STYLE) & BS_TYPEMASK;
+        if (GetClassNameA(m->hwnd, name, sizeof name) && _stricmp(name, "Button") == 0 &&
+            (type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON))
+            gBoxResizes++;
+    }
+    return CallNextHookEx(0, code, wParam, lParam);
+}
+
+// A long form of check boxes: each box is made at its size, as moving it
+// after the making costs a third as much again.
+TEST_F(Forms, CheckBoxesAreMadeAtTheirSize)
+{
+    std::string page = "<TITLE>Boxes</TITLE><FORM>";
+    for (int i = 0; i < 40; i++)
+        page += "<INPUT TYPE=" + std::string(i % 4 ? "checkbox" : "radio") + " NAME=b" +
+                std::to_string(i) + (i % 3 ? "" : " CHECKED") + "> option<BR>";
+    page += "</FORM>";
+    gBoxResizes = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountBoxResizes, 0, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    OpenFile("boxes.htm", page);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(0, gBoxResizes);
+    HWND box = Window(ELEM_INPUT_CHECKBOX, "b1");
+    EXPECT_EQ(Size(box).cx, Size(Window(ELEM_INPUT_RADIO, "b0")).cx);
+    EXPECT_GT(Size(box).cx, 5);
+    EXPECT_EQ(BST_CHECKED, SendMessageA(Window(ELEM_INPUT_CHECKBOX, "b3"), BM_GETCHECK, 0, 0));
+}
+
 // A form of thousands of fields: the first thousand get windows, the rest
 // are kept with their values but not shown, and the page stays usable.
 TEST_F(Forms, AFormOfThousandsOfFieldsStaysWithinItsWindowLimit)
@@ -548,6 +587,35 @@ TEST_F(Forms, TabAndShiftTabMoveThroughTheFieldsInDocumentOrder)
     // ESC hands the focus back to the frame
     Keys({VK_ESCAPE});
     EXPECT_EQ(w->frameWindow, GetFocus());
+}
+
+// A check box or radio button has no label to draw the focus around: the
+// box itself shows it while it has the focus, also after SPACE checks it,
+// and looks as before once TAB has moved on.
+TEST_F(Forms, ACheckBoxOrRadioButtonReachedWithTabShowsThatItHasTheFocus)
+{
+    OpenFile("boxes.htm", "<FORM><INPUT NAME=t> <INPUT TYPE=checkbox NAME=c> "
+                          "<INPUT TYPE=radio NAME=r VALUE=1> <INPUT NAME=u></FORM>");
+    HWND box = Window(ELEM_INPUT_CHECKBOX, "c"), radio = Window(ELEM_INPUT_RADIO, "r");
+    FocusField(Window(ELEM_INPUT_TEXT, "t"));
+    UpdateWindow(w->viewWindow);
+    std::vector<COLORREF> boxPlain = TEST_WindowPixels(box);
+    Keys({VK_TAB});
+    ASSERT_EQ(box, GetFocus());
+    UpdateWindow(box);
+    EXPECT_NE(boxPlain, TEST_WindowPixels(box)) << "no focus mark on the check box";
+    Keys({VK_SPACE});
+    ASSERT_EQ(BST_CHECKED, SendMessageA(box, BM_GETCHECK, 0, 0));
+    std::vector<COLORREF> boxFocused = TEST_WindowPixels(box);
+    Keys({VK_TAB});
+    ASSERT_EQ(radio, GetFocus());
+    UpdateWindow(radio);
+    UpdateWindow(box);
+    EXPECT_NE(boxFocused, TEST_WindowPixels(box)) << "the mark stayed after the focus left";
+    std::vector<COLORREF> radioFocused = TEST_WindowPixels(radio);
+    Keys({VK_TAB});
+    UpdateWindow(radio);
+    EXPECT_NE(radioFocused, TEST_WindowPixels(radio)) << "no focus mark on the radio button";
 }
 
 TEST_F(Forms, TypedKeysAndEnterSendTheFormOrAnIndexSearch)
@@ -751,34 +819,37 @@ TEST_F(Forms, FieldsKeepTheirContentWhileAnotherPageIsShown)
 // The whole road to a real server: the page comes from nginx, the fields
 // are filled in, the form goes out by ENTER, by its buttons and by clicks
 // on image inputs, and the server's record of each request is compared.
+// The network for the tests that send to the server: the other tests run
+// without one.
+struct Network {
+    Preferences saved = gPrefs;
+    int wasUp = SOCK_IsAvailable();
+    Network()
+    {
+        gApp.instance = GetModuleHandleA(0);
+        DWORD version = GetVersion();
+        gApp.isNT = (version & 0x80000000u) == 0;
+        gApp.windowsMajor = LOBYTE(LOWORD(version));
+        gPrefs.Use_Halvex = 0;
+        gPrefs.Use_Async_DNS = 1;
+        if (!gPrefs.Socket_Connect_Timeout)
+            gPrefs.Socket_Connect_Timeout = 120;
+        if (!wasUp)
+            SOCK_Load(1);
+    }
+    ~Network()
+    {
+        TEST_CloseAllWindows();
+        if (!wasUp)
+            SOCK_Unload();
+        gPrefs = saved;
+    }
+};
+
 TEST_F(Forms, TheServerReceivesTheFormDataSet)
 {
     ASSERT_GT(ServerPort(), 0) << "the nginx fixture did not start";
-    // the network for this test only: the other tests run without one
-    struct Network {
-        Preferences saved = gPrefs;
-        int wasUp = SOCK_IsAvailable();
-        Network()
-        {
-            gApp.instance = GetModuleHandleA(0);
-            DWORD version = GetVersion();
-            gApp.isNT = (version & 0x80000000u) == 0;
-            gApp.windowsMajor = LOBYTE(LOWORD(version));
-            gPrefs.Use_Halvex = 0;
-            gPrefs.Use_Async_DNS = 1;
-            if (!gPrefs.Socket_Connect_Timeout)
-                gPrefs.Socket_Connect_Timeout = 120;
-            if (!wasUp)
-                SOCK_Load(1);
-        }
-        ~Network()
-        {
-            TEST_CloseAllWindows();
-            if (!wasUp)
-                SOCK_Unload();
-            gPrefs = saved;
-        }
-    } network;
+    Network network;
     ASSERT_TRUE(SOCK_IsAvailable());
     NET_InitWaitTable();
     TEST_WriteFile(ServerDir() + "www/forms.html", kPage);
@@ -861,6 +932,99 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     // the answer to the last one is the page shown
     ASSERT_TRUE(D());
     EXPECT_EQ(ServerUrl("/form?find+me"), D()->url);
+}
+
+// The addresses a window's URL bar offers in its list.
+std::vector<std::string> UrlBarList(WindowRecord *w)
+{
+    std::vector<std::string> list;
+    HWND combo = FindWindowExA(w->urlBarWindow, 0, "ComboBox", 0);
+    int n = combo ? (int)SendMessageA(combo, CB_GETCOUNT, 0, 0) : 0;
+    for (int i = 0; i < n; i++) {
+        char text[2048] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, (LPARAM)text);
+        list.push_back(text);
+    }
+    return list;
+}
+
+bool AnyHolds(const std::vector<std::string> &texts, const std::string &part)
+{
+    for (const std::string &t : texts)
+        if (t.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> HistoryAddresses()
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < HLIST_Count(&gGlobalHistory); i++) {
+        const char *key = 0;
+        HLIST_GetAt(&gGlobalHistory, i, &key, 0, 0);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// A password typed into a form sent by GET travels in the address: that
+// address is shown and kept for Back and Forward, but neither the global
+// history (and its file) nor the URL bar's list takes it.
+TEST_F(Forms, APasswordSentInTheAddressIsKeptForBackAndForwardOnly)
+{
+    ASSERT_GT(ServerPort(), 0) << "the nginx fixture did not start";
+    Network network;
+    ASSERT_TRUE(SOCK_IsAvailable());
+    NET_InitWaitTable();
+    std::string history = dir + "globhist.htm";
+    STR_CopyN(gPrefs.GlobHist_File, history.c_str(), sizeof gPrefs.GlobHist_File - 1);
+    TEST_WriteFile(history, "");
+    GH_Load();
+    TEST_RunUntilIdle();
+    TEST_WriteFile(ServerDir() + "www/login.html",
+                   "<TITLE>Login</TITLE><FORM ACTION=\"/form\">"
+                   "<INPUT NAME=user VALUE=ann><INPUT TYPE=password NAME=pw>"
+                   "<INPUT TYPE=submit NAME=go VALUE=In></FORM>"
+                   "<FORM ACTION=\"/form\"><INPUT NAME=find VALUE=open></FORM>");
+    Open(ServerUrl("/login.html"));
+    SetWindowTextA(Window(ELEM_INPUT_PASSWORD, "pw"), "pa ss&1");
+    SendMessageA(Window(ELEM_INPUT_SUBMIT, "go"), BM_CLICK, 0, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    std::string secret = ServerUrl("/form?user=ann&pw=pa+ss%261&go=In");
+    ASSERT_TRUE(D());
+    EXPECT_EQ(secret, D()->url) << "the page is shown under its address";
+
+    // a form without a password is remembered as before
+    FRAME_OpenURL(w, ServerUrl("/login.html").c_str(), 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    FocusField(Window(ELEM_INPUT_TEXT, "find"));
+    Keys({VK_RETURN});
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    std::string open = ServerUrl("/form?find=open");
+    EXPECT_EQ(open, D()->url);
+
+    EXPECT_TRUE(AnyHolds(HistoryAddresses(), open));
+    EXPECT_FALSE(AnyHolds(HistoryAddresses(), "pa+ss"));
+    EXPECT_TRUE(AnyHolds(UrlBarList(w), open));
+    EXPECT_FALSE(AnyHolds(UrlBarList(w), "pa+ss"));
+    ASSERT_EQ(0, GH_Save());
+    EXPECT_NE(std::string::npos, TEST_ReadFile(history).find("find=open"));
+    EXPECT_EQ(std::string::npos, TEST_ReadFile(history).find("pa+ss"));
+
+    // Back and Forward still reach it
+    for (int step = 0; step < 2; step++) {
+        SendMessageA(w->frameWindow, WM_COMMAND, CMD_BACK, 0);
+        ASSERT_EQ(1, TEST_RunUntilIdle());
+    }
+    EXPECT_EQ(secret, D()->url);
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_FORWARD, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    EXPECT_EQ(ServerUrl("/login.html"), D()->url);
+    SendMessageA(w->frameWindow, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_EQ(1, TEST_RunUntilIdle());
+    EXPECT_EQ(secret, D()->url);
+    EXPECT_FALSE(AnyHolds(HistoryAddresses(), "pa+ss"));
+    GH_Destroy();
 }
 
 }  // namespace

@@ -199,6 +199,21 @@ TEST_F(ListWindows, HotlistListsNewestFirstAndDeletesTheEntryShown)
     EXPECT_FALSE(HOTWIN_HotlistIsOpen());
 }
 
+TEST_F(ListWindows, AFolderIsListedWhateverItsTitle)
+{
+    TEST_WriteFile(dir + "hotlist.htm",
+                   "<h3>PARENT</h3><dl><a href=\"http://a.example/\">Alpha</a></dl>"
+                   "<a href=\"http://b.example/\">Beta</a>");
+    HOT_Load();
+    TEST_RunUntilIdle();
+    HWND window = Open(HOTWIN_HOTLIST);
+    ASSERT_TRUE(window);
+    EXPECT_EQ((std::vector<std::string>{"Beta", "[PARENT]"}), Lines(window));
+    Select(window, 1);
+    EXPECT_FALSE(Enabled(window, IDC_HOTLIST_GOTO)) << "a folder is no page";
+    EXPECT_TRUE(Enabled(window, IDC_HOTLIST_DELETE));
+}
+
 TEST_F(ListWindows, GoToLoadsThePageAndTheHistoryWindowFollowsTheVisits)
 {
     OpenDocumentWindow("first.htm");

@@ -36,8 +36,9 @@ void Dump(HashList *folder, int level, std::string &out)
         const char *key = 0, *value = 0;
         uintptr_t data = 0;
         HLIST_GetAt(folder, i, &key, &value, &data);
-        if (data && strcmp(key, "PARENT") == 0) {
-            EXPECT_EQ(0, i) << "PARENT must come first";
+        if (data && !HOT_IsFolderEntry(key, data)) {
+            EXPECT_EQ(0, i) << "the parent entry must come first";
+            EXPECT_NE(0, level) << "the top folder has no parent entry";
             continue;
         }
         out += std::string(2 * level, ' ');
@@ -221,6 +222,36 @@ TEST_F(Lists, HotlistReaderTakesWhatItCanOfAnyFile)
             file.replace(at, 9, base);
         EXPECT_EQ(expected, ReadHotlist(file)) << c.name;
     }
+}
+
+// A folder's title is the user's own text: whatever it says, the folder
+// and its entries are shown, saved and read back.
+TEST_F(Lists, FoldersOfAnyTitleSurviveASave)
+{
+    std::string file = std::string(kHead) +
+        "<h3>PARENT</h3>\r\n"
+        "<dl><br>\r\n"
+        "    <dt><a href=\"http://a.example/\">Alpha</a><br>\r\n"
+        "    <dt><h3>PARENT</h3>\r\n"
+        "    <dl><br>\r\n"
+        "        <dt><a href=\"http://b.example/\">Beta</a><br>\r\n"
+        "    </dl><br>\r\n"
+        "</dl><br>\r\n"
+        "<h3>parent</h3>\r\n"
+        "<dl><br>\r\n"
+        "    <dt><a href=\"http://c.example/\">Gamma</a><br>\r\n"
+        "</dl><br>\r\n";
+    std::string tree =
+        "[PARENT]\n"
+        "  http://a.example/|Alpha\n"
+        "  [PARENT]\n"
+        "    http://b.example/|Beta\n"
+        "[parent]\n"
+        "  http://c.example/|Gamma\n";
+    EXPECT_EQ(tree, ReadHotlist(file));
+    ASSERT_EQ(1, HOT_AddItem("Zeta", "http://z.example/"));
+    EXPECT_EQ(file + "<a href=\"http://z.example/\">Zeta</a><br>\r\n", TEST_ReadFile(hotlistPath));
+    EXPECT_EQ(tree + "http://z.example/|Zeta\n", ReadHotlist(TEST_ReadFile(hotlistPath)));
 }
 
 TEST_F(Lists, AddingAndDeletingHotlistItems)

@@ -32,3 +32,16 @@ void TEST_StopShell(void)
         ;
     UnregisterShellClasses();
 }
+
+std::vector<COLORREF> TEST_WindowPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; y++)
+        for (int x = 0; x < r.right; x++)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return pixels;
+}

@@ -3,6 +3,10 @@
 #ifndef TESTS_SHELL_SHELL_FIXTURE_H
 #define TESTS_SHELL_SHELL_FIXTURE_H
 
+#include <windows.h>
+
+#include <vector>
+
 // Registers the classes and makes the hidden window (settings at their
 // defaults).
 void TEST_StartShell(void);
@@ -11,5 +15,9 @@ void TEST_StartShell(void);
 void TEST_StopShell(void);
 // Closes every window record and drops pending messages.
 void TEST_CloseAllWindows(void);
+
+// The window's client area as colours read from its device context, top
+// row first: what the user sees of it.
+std::vector<COLORREF> TEST_WindowPixels(HWND window);
 
 #endif
