@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "dcache_fixture.h"
@@ -22,6 +22,7 @@
 #include "net/loadurl.h"
 #include "net/netsock.h"
 #include "net/response.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

@@ -20,7 +20,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
