@@ -1,9 +1,9 @@
 /* Error reporting: every user-visible error of the browser is reported by
  * string-table identifier with up to two text arguments.  The report shows
- * in the Errors window of the window it concerns, or, for a record that
- * must stay quiet (a windowless job, or a window answering a DDE
- * transaction), becomes an error code in that record that the DDE server
- * later hands to its client. */
+ * in the Errors window of the window it concerns (through gErrorWindows,
+ * below), or, for a record that must stay quiet (a windowless job, or a
+ * window answering a DDE transaction), becomes an error code in that
+ * record that the DDE server later hands to its client. */
 #ifndef CORE_ERROR_H
 #define CORE_ERROR_H
 

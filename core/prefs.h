@@ -126,22 +126,25 @@ struct Preferences {
 
 extern Preferences gPrefs;
 
-/* Fills gPrefs with the built-in defaults, the built-in MIME types, the
- * button-bar defaults and the page-setup defaults. */
+/* Fills gPrefs with the built-in defaults and the page-setup defaults,
+ * then has the layers above set theirs (the built-in MIME types, the
+ * button-bar defaults: see gPrefsAbove). */
 void PREF_SetDefaults(void);
 
-/* Reads the INI file into gPrefs, then the Custom URL menu, then the viewer
- * table (which is written back at once). */
+/* Reads the INI file into gPrefs, then the Custom URL menu, then (through
+ * gPrefsAbove) the viewer table, which is written back at once. */
 void PREF_ReadIni(void);
 
-/* Writes every user-changeable setting, then the viewer table. */
+/* Writes every user-changeable setting, then (through gPrefsAbove) the
+ * viewer table. */
 void PREF_WriteIni(void);
 
 /* Stores the frame's rectangle as the document-window geometry and writes
  * it; nothing for a minimised frame. */
 void PREF_SaveWindowGeometry(HWND frame);
 
-/* Frees the Custom URL list and the MIME table (shutdown). */
+/* Frees the Custom URL list and (through gPrefsAbove) the MIME table
+ * (shutdown). */
 void PREF_FreeAtExit(void);
 
 /* File locations.  Directory results end with a backslash; buffers hold at

@@ -37,7 +37,6 @@
 #include "net/loadurl.h"
 #include "net/request.h"
 #include "shell/busy.h"
-#include "shell/globhist.h"
 #include "shell/view.h"
 
 #define BLD_BULLET 0x95        /* the Windows-1252 bullet of UL items */
@@ -929,7 +928,8 @@ void BLD_SetTitle(DocBuilder *b, const char *text)
         STR_SetWindowTitle(b->window);
     if (b->recordVisit && !b->visitRecorded) {
         b->visitRecorded = 1;
-        GH_AddVisit(doc->url, doc->title, time(NULL));
+        if (gDocumentWindows.addVisit)
+            gDocumentWindows.addVisit(doc->url, doc->title, time(NULL));
     }
 }
 
