@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "core/app.h"
 #include "app/cmdline.h"
 #include "app/startup.h"
+#include "core/app.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {

@@ -16,10 +16,10 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "document/document.h"
-#include "document/font.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "document/totext.h"

@@ -14,15 +14,15 @@
 
 #include <string>
 
+#include "app/startup.h"
 #include "core/app.h"
 #include "core/async.h"
-#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
-#include "app/startup.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "media/gif.h"
 #include "media/imagecache.h"
 #include "media/jpeg.h"

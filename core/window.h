@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
+#include "core/bevelbox.h"
 #include "core/hashlist.h"
 #include "core/list.h"
-#include "core/bevelbox.h"
 
 struct Document;
 struct Request;

@@ -9,8 +9,8 @@
 #include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
-#include "document/tables.h"
 #include "document/tablelayout.h"
+#include "document/tables.h"
 
 static int IsImage(int kind)
 {

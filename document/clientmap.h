@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "core/hashlist.h"
 #include "core/atom.h"
+#include "core/hashlist.h"
 
 struct Request;
 struct Stream;

@@ -11,9 +11,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 
 void DOCCACHE_MakeKey(char *buffer, const char *url, int isPost, const char *postData)
 {

@@ -6,22 +6,22 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/atom.h"
 #include "core/bytebuffer.h"
-#include "document/doccache.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "document/clientmap.h"
+#include "document/doccache.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/layout.h"
 #include "document/stylesheet.h"
-#include "document/tables.h"
 #include "document/tablelayout.h"
+#include "document/tables.h"
 #include "document/windoc.h"
 #include "media/imagecache.h"
-#include "core/atom.h"
 #include "net/history.h"
 #include "net/request.h"
 

@@ -8,10 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"

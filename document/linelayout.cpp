@@ -7,11 +7,11 @@
 
 #include <stdlib.h>
 
-#include "document/document.h"
 #include "core/error.h"
-#include "document/font.h"
 #include "document/align.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/forms.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"

@@ -9,8 +9,8 @@
 
 #include "core/app.h"
 #include "document/document.h"
-#include "document/font.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/layout.h"
 #include "document/stylesheet.h"
 #include "document/textpool.h"

@@ -8,8 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/font.h"
 #include "core/strutil.h"
+#include "document/font.h"
 #include "document/layout.h"
 #include "document/measure.h"
 

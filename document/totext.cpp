@@ -6,9 +6,9 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "document/document.h"
 #include "core/res.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/stylesheet.h"
 #include "document/textpool.h"

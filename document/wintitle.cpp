@@ -4,10 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "document/document.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_core_ids.h"
 
 TitleWindows gTitleWindows;

@@ -12,11 +12,11 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "document/document.h"
 #include "core/error.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_media_ids.h"
 #include "media/imagecache.h"

@@ -2,9 +2,9 @@
  * streams. */
 #include "media/imgprogress.h"
 
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/painter.h"
 #include "document/winlayout.h"

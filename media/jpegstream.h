@@ -5,8 +5,8 @@
 #ifndef MEDIA_JPEGSTREAM_H
 #define MEDIA_JPEGSTREAM_H
 
-#include "media/jpeg.h"
 #include "core/atom.h"
+#include "media/jpeg.h"
 
 struct Request;
 struct Stream;

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/strutil.h"
@@ -21,7 +22,6 @@
 #include "media/auxwindow.h"
 #include "media/imgdisplay.h"
 #include "media/sound.h"
-#include "core/atom.h"
 #include "shell/gwc.h"
 #include "shell/saveas.h"
 #include "shell/winmenu.h"

@@ -13,11 +13,11 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "document/document.h"
 #include "core/list.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "net/http.h"
 #include "net/loadurl.h"
 #include "net/mime.h"

@@ -9,8 +9,8 @@
 
 #include <time.h>
 
-#include "core/hashlist.h"
 #include "core/atom.h"
+#include "core/hashlist.h"
 
 struct Request;
 struct Stream;

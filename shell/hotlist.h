@@ -12,8 +12,8 @@
 #ifndef SHELL_HOTLIST_H
 #define SHELL_HOTLIST_H
 
-#include "core/hashlist.h"
 #include "core/atom.h"
+#include "core/hashlist.h"
 
 struct Request;
 struct Stream;

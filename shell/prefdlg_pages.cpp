@@ -11,11 +11,11 @@
 
 #include "core/app.h"
 #include "core/error.h"
-#include "document/font.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/font.h"
 #include "lumeret_shell_ids.h"
 #include "net/dcache.h"
 #include "shell/messages.h"

@@ -6,8 +6,8 @@
 #include <string.h>
 #include <windows.h>
 
-#include "core/app.h"
 #include "app/cmdline.h"
+#include "core/app.h"
 #include "core/program.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/app.h"
 #include "core/async.h"
 #include "core/mainloop.h"
-#include "app/startup.h"
 #include "core/window.h"
 #include "shell/frame.h"
 

@@ -6,11 +6,11 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/prefs.h"
+#include "core/window.h"
 #include "document/doccache.h"
 #include "document/document.h"
-#include "core/prefs.h"
 #include "document/element.h"
-#include "core/window.h"
 #include "document/windoc.h"
 #include "net/winrecord.h"
 #include "shell/frame.h"

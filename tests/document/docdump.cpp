@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "document/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
 #include "document/textpool.h"

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "document/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/find.h"
 #include "document/layout.h"

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "document/document.h"
-#include "document/font.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "document/document.h"
+#include "core/atom.h"
 #include "core/hashlist.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/htmldtd.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "media/imagecache.h"
-#include "core/atom.h"
 #include "net/converter.h"
 #include "net/mime.h"
 #include "net/request.h"

@@ -9,10 +9,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/document.h"
-#include "document/font.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/htmlstream.h"
 #include "document/layout.h"
 #include "document/linelayout.h"

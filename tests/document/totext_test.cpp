@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/bytebuffer.h"
-#include "document/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/totext.h"
 #include "layout_test.h"

@@ -8,9 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/document.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "media/imagecache.h"
 #include "media_fixture.h"

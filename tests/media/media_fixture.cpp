@@ -4,10 +4,10 @@
 #include <stdlib.h>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "media/imagecache.h"
-#include "core/atom.h"
 #include "net/request.h"
 #include "shell/busy.h"
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "../net/alloc_counter.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "media/sound.h"
 #include "media/soundfile.h"
 #include "media/soundplayer.h"
-#include "core/atom.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -21,7 +22,6 @@
 #include "media/auxwindow.h"
 #include "media/jpeg.h"
 #include "media/viewer.h"
-#include "core/atom.h"
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "net/stream.h"

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "core/async.h"
-#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/program.h"
 #include "core/window.h"
 #include "document/docdump.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/converter.h"
 #include "net/file.h"

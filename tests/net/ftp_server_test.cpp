@@ -10,9 +10,9 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/ftp.h"
 #include "net/loadurl.h"

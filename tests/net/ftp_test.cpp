@@ -11,10 +11,10 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
-#include "document/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "lumeret_ids.h"
 #include "net/ftp.h"

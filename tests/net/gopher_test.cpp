@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/async.h"
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/docdump.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/gopher.h"
 #include "net/loadurl.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/async.h"
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "dcache_fixture.h"
 #include "document/builder.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "lumeret_shell_ids.h"
 #include "net/dcache.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/async.h"
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"

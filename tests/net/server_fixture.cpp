@@ -10,12 +10,12 @@
 #include <map>
 
 #include "core/prefs.h"
+#include "load_fixture.h"
 #include "net/converter.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/response.h"
-#include "load_fixture.h"
 #include "net_fixture.h"
 #include "sock_fixture.h"
 

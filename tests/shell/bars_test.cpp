@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/app.h"
-#include "document/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "shell/animbtn.h"
 #include "shell/busy.h"

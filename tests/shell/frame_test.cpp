@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include "core/app.h"
-#include "document/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "net/winrecord.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"

@@ -5,8 +5,8 @@
 #include <string.h>
 #include <windows.h>
 
-#include "core/app.h"
 #include "app/startup.h"
+#include "core/app.h"
 #include "shell/gwc.h"
 
 namespace {
