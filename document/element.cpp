@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/memgrow.h"
 /* Every reader of elements relies on the 88-byte record. */
 static_assert(sizeof(DocElement) == 88, "DocElement must stay 88 bytes");
 
@@ -12,7 +13,8 @@ static int ELEM_Resize(DocElement **elements, int32_t *capacity, int64_t wanted)
 {
     if (wanted <= *capacity || wanted > 0x7FFFFFFF / (int64_t)sizeof(DocElement))
         return -1;
-    DocElement *grown = (DocElement *)realloc(*elements, (size_t)wanted * sizeof(DocElement));
+    DocElement *grown = (DocElement *)MEM_Grow(*elements, (size_t)*capacity * sizeof(DocElement),
+                                               (size_t)wanted * sizeof(DocElement));
     if (!grown)
         return -1;
     memset(grown + *capacity, 0, (size_t)(wanted - *capacity) * sizeof(DocElement));

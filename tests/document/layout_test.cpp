@@ -248,6 +248,30 @@ int Leading(Document *d, int run)
     return FONT_GetForRun(d, &d->elements[run])->metrics.tmExternalLeading;
 }
 
+// Growing moves the records into a new block: every record is kept, and
+// the room beyond them reads as zero, up to a long document's size.
+TEST(ElementArray, GrowingKeepsTheRecordsAndZerosTheRest)
+{
+    int32_t capacity = 8;
+    DocElement *elements = (DocElement *)calloc((size_t)capacity, sizeof(DocElement));
+    ASSERT_TRUE(elements != NULL);
+    int used = 0;
+    while (capacity < 300000) {
+        for (; used < capacity; used++) {
+            memset(&elements[used], used & 0xFF, sizeof(DocElement));
+            elements[used].next = used;
+        }
+        int32_t before = capacity;
+        ASSERT_EQ(0, ELEM_GrowArray(&elements, &capacity));
+        ASSERT_EQ((int64_t)before * 3 / 2, capacity);
+        for (int i = before; i < capacity; i++)
+            ASSERT_EQ(0, elements[i].next | elements[i].kind | elements[i].rect.left) << i;
+    }
+    for (int i = 0; i < used; i++)
+        ASSERT_TRUE(elements[i].next == i && elements[i].kind == (i & 0xFF)) << i;
+    free(elements);
+}
+
 TEST(LineLayout, WordsWrapAfterTheLastBlankThatFits)
 {
     DocMaker m;
