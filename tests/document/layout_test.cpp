@@ -278,6 +278,15 @@ TEST(ElementArray, GrowingKeepsTheRecordsAndMostlyStaysInPlace)
     for (int i = 0; i < used; i++)
         ASSERT_TRUE(elements[i].next == i && elements[i].kind == (i & 0xFF)) << i;
     ELEM_FreeArray(elements);
+
+    // A long document grown so is laid out and freed with it.
+    DocMaker page;
+    for (int i = 0; i < 20000; i++)
+        page.Text(i % 2 ? "word " : "other ");
+    page.End();
+    ASSERT_GE((size_t)page.doc->elementCapacity * sizeof(DocElement), (size_t)(1u << 20));
+    LayOut(page.doc, 400);
+    EXPECT_GT(page.doc->lineCount, 100);   // lines of short words, runs split among them
 }
 
 TEST(LineLayout, WordsWrapAfterTheLastBlankThatFits)
