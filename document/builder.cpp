@@ -19,6 +19,7 @@
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
+#include "core/url.h"
 #include "core/window.h"
 #include "core/wintitle.h"
 #include "document/clientmap.h"
@@ -969,11 +970,33 @@ void BLD_ScrollToFragment(DocBuilder *b)
     }
 }
 
+static long BLD_DocumentSize(const Document *doc)
+{
+    long size = (long)doc->text.capacity + (long)doc->elementCapacity * (long)sizeof(DocElement);
+    if (doc->source)
+        size += BUF_Length(doc->source);
+    return size;
+}
+
+int BLD_IsFull(DocBuilder *b)
+{
+    if (!b->full && BLD_DocumentSize(b->document) >= BLD_MAX_DOCUMENT) {
+        b->full = 1;
+        char limit[32];
+        snprintf(limit, sizeof limit, "%d MB", BLD_MAX_DOCUMENT / (1024 * 1024));
+        char *shown = URL_HidePassword(b->document->url ? b->document->url : "");
+        ERR_Report(b->window, IDS_PAGE_TOO_LARGE, shown ? shown : "", limit);
+        free(shown);
+    }
+    return b->full;
+}
+
 void BLD_EndDocument(DocBuilder *b)
 {
     BLD_EndOpenTables(b);
     BLD_AddElement(b, ELEM_END);
-    b->document->complete = 1;
+    /* A page cut at the bound is not the whole page: never kept as such. */
+    b->document->complete = !b->full;
     if (gPrefs.Reformat_Handling) {
         if (!b->fragment) {
             BLD_LowerBusyLevel(b);

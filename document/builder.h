@@ -22,6 +22,11 @@ struct Request;
 struct Stream;
 struct ByteBuffer;
 
+/* The most one document may hold, its text, elements and source copy
+ * together: far below what the process can have, so that a page that never
+ * ends stops in time and stays on screen. */
+#define BLD_MAX_DOCUMENT (64 * 1024 * 1024)
+
 #define BLD_LIST_MAX 32
 #define BLD_FONT_MAX 32
 #define BLD_NAME_MAX 512
@@ -91,6 +96,7 @@ struct DocBuilder {
     /* TABLEs that were not opened (nested too deep, or no record could be
      * had): their markup is passed over until their own ends. */
     int tableOverflow;
+    int full;                  /* the document reached BLD_MAX_DOCUMENT: input stops */
 };
 
 /* Makes the builder and its Document (current in the window at once);
@@ -175,8 +181,11 @@ void BLD_SetTitle(DocBuilder *builder, const char *text);
 /* After each block of input: lays out what has arrived and scrolls to the
  * requested fragment once it exists. */
 void BLD_ScrollToFragment(DocBuilder *builder);
-/* Normal end: the end marker, the document complete, laid out; frees the
- * builder. */
+/* 1 once the document holds BLD_MAX_DOCUMENT bytes or more: its input
+ * must stop there.  The first such answer tells the user. */
+int BLD_IsFull(DocBuilder *builder);
+/* Normal end: the end marker, the document complete (unless it was full),
+ * laid out; frees the builder. */
 void BLD_EndDocument(DocBuilder *builder);
 /* Failure or cancel: the end marker, laid out (not complete); frees the
  * builder. */

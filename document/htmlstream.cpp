@@ -521,8 +521,14 @@ int HTML_AppendSource(void *object, const char *data, int length)
 
 int HTML_Finish(void *object)
 {
-    BLD_ScrollToFragment(((HtmlStream *)object)->builder);
-    return 1;
+    DocBuilder *builder = ((HtmlStream *)object)->builder;
+    BLD_ScrollToFragment(builder);
+    return !BLD_IsFull(builder);
+}
+
+int HTML_IsFull(HtmlStream *h)
+{
+    return BLD_IsFull(h->builder);
 }
 
 static void HTML_Release(HtmlStream *h)

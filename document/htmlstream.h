@@ -87,4 +87,7 @@ int HTML_PutEntity(void *object, int entity);
 int HTML_AppendSource(void *object, const char *data, int length);
 int HTML_Finish(void *object);
 
+/* 1 once the object's document is full: its writer must stop there. */
+int HTML_IsFull(HtmlStream *h);
+
 #endif

@@ -51,7 +51,7 @@ static int PLAINTEXT_Write(Stream *stream, char *data, int length)
         BLD_AddChar(s->builder, (unsigned char)data[i]);
     BLD_ScrollToFragment(s->builder);
     PLAINTEXT_Progress(s);
-    return 1;
+    return !BLD_IsFull(s->builder);
 }
 
 static void PLAINTEXT_Free(Stream *stream)

@@ -752,8 +752,8 @@ int SGML_Write(Stream *stream, char *data, int length)
         }
         i = end;
     }
-    if (p->targetClass->blockDone)
-        p->targetClass->blockDone(p->target);
+    if (p->targetClass->blockDone && !p->targetClass->blockDone(p->target))
+        return 0;
     return 1;
 }
 

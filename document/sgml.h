@@ -54,7 +54,8 @@ struct Dtd {
  * null when it appeared without one; both arrays belong to the caller and
  * live for the call (writers of generated pages may pass null arrays for
  * "no attribute").  The tokenizer does not look at the results of slots 1
- * to 8 and 10; append_source answers a negative value on failure. */
+ * to 8; append_source answers a negative value on failure, and block_done
+ * 0 when the object takes no more input (its document is full). */
 struct StructuredClass {
     const char *name;
     void (*free)(void *object);                  /* input ended: finish and free */
@@ -67,7 +68,7 @@ struct StructuredClass {
     int (*endElement)(void *object, int element);
     int (*putEntity)(void *object, int entity);
     int (*appendSource)(void *object, const char *data, int length); /* may be null */
-    int (*blockDone)(void *object);              /* after each block; may be null */
+    int (*blockDone)(void *object);              /* after each block, 0: no more; may be null */
     void *reserved;                              /* always null */
 };
 

@@ -14,6 +14,8 @@ public:
     // Pane keys: the values by which the setters find their panes.
     enum { keyIndicator = 222, keyCursor = 2028, keySize = 2027, keyZoom = 2026 };
     enum { kIconWidth = 16, kIconHeight = 15 };
+    // The indicator while Shift makes the view search from the top-most area.
+    enum { indicatorTopFirst = 5 };
 
     CMapStatusBar();
     virtual ~CMapStatusBar();

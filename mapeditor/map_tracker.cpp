@@ -295,8 +295,8 @@ BOOL CMapArea::PlotPolygon(CWnd* pView, int x, int y)
             break;
     }
     ClosePolygon();
-    // Fewer than three points make no region: nothing a map could keep.
-    return m_nPointCount >= 3;
+    // The polygon stays as the user ended it, however few its points.
+    return TRUE;
 }
 
 int CMapArea::TrackPolygonSegment(CWnd* pView, POINT* pPoint, int nAnchorX, int nAnchorY, int nEndX, int nEndY,

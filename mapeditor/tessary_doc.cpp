@@ -506,12 +506,14 @@ void CTessaryDoc::OnIdle()
     CheckStep(pApp != NULL ? pApp->m_nIdleCount : 0);
 }
 
+// Shift's indicator in the status bar stands until the view takes it back.
 void CTessaryDoc::CheckStep(int n)
 {
     CMapStatusBar* pBar = gpMapStatusBar;
     if (m_nAreaCount == 0) {
         if (pBar != NULL) {
-            pBar->SetIndicator(0);
+            if (pBar->m_nIndicator != CMapStatusBar::indicatorTopFirst)
+                pBar->SetIndicator(0);
             pBar->m_nMissingUrlArea = -1;
             pBar->m_nObscuredArea = -1;
         }
@@ -561,7 +563,8 @@ void CTessaryDoc::CheckStep(int n)
         }
     } else if (n == m_nAreaCount) {
         if (pBar != NULL) {
-            pBar->SetIndicator(!m_bAllHaveUrls ? 4 : !m_bNoneObscured ? 3 : 0);
+            if (pBar->m_nIndicator != CMapStatusBar::indicatorTopFirst)
+                pBar->SetIndicator(!m_bAllHaveUrls ? 4 : !m_bNoneObscured ? 3 : 0);
             pBar->m_nMissingUrlArea = m_nFirstWithoutUrl;
             pBar->m_nObscuredArea = m_nFirstObscured;
         }

@@ -102,6 +102,25 @@ void CTessaryView::LayoutFrame()
     }
 }
 
+// A map window fitted to a narrow picture stays wide enough for every
+// button of the palette along its top or bottom.
+void CTessaryView::KeepPaletteWhole()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame == NULL || m_palette.m_hWnd == NULL || m_palette.IsFloating() ||
+        !(m_palette.GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)))
+        return;
+    const int need = m_palette.CalcFloatingSize().cx;
+    CRect client, window;
+    pFrame->GetClientRect(&client);
+    if (client.Width() >= need)
+        return;
+    pFrame->GetWindowRect(&window);
+    pFrame->SetWindowPos(NULL, 0, 0, window.Width() + need - client.Width(), window.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayoutFrame();
+}
+
 void CTessaryView::SetAllScrollOffsets()
 {
     CPoint scroll = GetDeviceScrollPosition();
@@ -216,6 +235,7 @@ void CTessaryView::OnInitialUpdate()
     Refit();
     LayoutFrame();
     ResizeParentToFit(TRUE);
+    KeepPaletteWhole();
     CScrollView::OnInitialUpdate();
     m_areaList.Create(this);
     m_areaList.FillList();
@@ -577,14 +597,20 @@ BOOL CTessaryView::IsAreaUnderMouse(int nIndex, int x, int y, BOOL bCtrl, int* p
     return !(m_palette.IsDrawingTool() && hit == hitBody && !bCtrl);
 }
 
+// The indicator shows while Shift makes the search start at the top-most area.
+void CTessaryView::ShowSearchOrder(BOOL bShift)
+{
+    if (gpMapStatusBar == NULL)
+        return;
+    if (bShift)
+        gpMapStatusBar->SetIndicator(CMapStatusBar::indicatorTopFirst);
+    else if (gpMapStatusBar->m_nIndicator == CMapStatusBar::indicatorTopFirst)
+        gpMapStatusBar->SetIndicator(0);
+}
+
 int CTessaryView::FindAreaUnderMouse(int x, int y, BOOL bShift, BOOL bCtrl, int* pnHit)
 {
-    if (gpMapStatusBar != NULL) {
-        if (bShift)
-            gpMapStatusBar->SetIndicator(5);
-        else if (gpMapStatusBar->m_nIndicator == 5)
-            gpMapStatusBar->SetIndicator(0);
-    }
+    ShowSearchOrder(bShift);
     const int count = AreaCount();
     for (int k = 0; k < count; k++) {
         int i = bShift ? count - 1 - k : k;
@@ -686,6 +712,7 @@ BOOL CTessaryView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     ShowPrompt(0);
     if (m_bActive && AreaCount() > 0) {
         const BOOL shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        ShowSearchOrder(shift);
         const int count = AreaCount();
         for (int k = 0; k < count; k++) {
             int i = shift ? count - 1 - k : k;

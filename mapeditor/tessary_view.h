@@ -39,6 +39,9 @@ public:
     void PaintMap(const CRect& rect, CDC* pDC);
     int AreaCount() const { return m_pnAreaCount != NULL ? *m_pnAreaCount : 0; }
     // The area under the point in search order (Shift: from the top), or -1.
+    void ShowSearchOrder(BOOL bShift);
+    void InvalidateGrid();
+    void KeepPaletteWhole();
     int FindAreaUnderMouse(int x, int y, BOOL bShift, BOOL bCtrl, int* pnHit = NULL);
     BOOL IsAreaUnderMouse(int nIndex, int x, int y, BOOL bCtrl, int* pnHit = NULL);
     // The highlight rule: flyby first, then the selection.

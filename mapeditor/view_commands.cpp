@@ -80,8 +80,11 @@ void CTessaryView::OnEditAreaInfo()
     } else if (result == IDC_AREA_DELETE) {
         OnDeleteArea();
     }
-    if (!m_palette.IsArrowTool())
+    if (!m_palette.IsArrowTool()) {
+        // The area loses its selected outline too.
+        InvalidateArea(m_nSelected);
         m_nSelected = -1;
+    }
 }
 
 void CTessaryView::MoveSelection(int nStep)
@@ -309,7 +312,14 @@ void CTessaryView::OnGridSettings()
     if (m_pGrid != NULL)
         dlg.m_pGrid = m_pGrid;
     if (dlg.DoModal() == IDOK)
-        Invalidate(FALSE);
+        InvalidateGrid();
+}
+
+// The grid's last lines lie just past the picture, where only erasing
+// paints them over.
+void CTessaryView::InvalidateGrid()
+{
+    Invalidate(TRUE);
 }
 
 void CTessaryView::OnToggleGrid()
@@ -317,7 +327,7 @@ void CTessaryView::OnToggleGrid()
     if (m_pGrid == NULL)
         return;
     m_pGrid->m_bEnabled = !m_pGrid->m_bEnabled;
-    Invalidate(FALSE);
+    InvalidateGrid();
 }
 
 // Guides.

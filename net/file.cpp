@@ -303,7 +303,10 @@ int FILE_ReadStep(WindowRecord *window, FileLoadRecord *record)
         if (!stream->cls->write(stream, buffer, (int)n)) {
             record->stream = 0;
             stream->cls->abort(stream, 0);
-            return Finish(record, LOAD_FAILED);
+            /* A page that takes no more (as large as a document may be)
+             * stays shown as far as it came. */
+            int shown = record->request->outputFormat == ATOM_For("www/present");
+            return Finish(record, shown ? LOAD_DONE : LOAD_FAILED);
         }
     }
     if (ferror(record->file)) {

@@ -399,12 +399,18 @@ int FTP_ListingToHTML_Async(WindowRecord *window, int state, void **params)
         if ((unsigned char)*c == 0xFF)
             return EndListing(p, 0);
         if (*c == '\r' || *c == '\n') {
+            p->skipping = 0;
             if (!AddName(p)) {
                 ERR_Report(0, IDS_NO_MEMORY, 0, 0);
                 return AbortListing(p, 0);
             }
+        } else if (p->skipping) {
+            continue;
         } else if (p->line->size >= FTP_MAX_LINE) {
-            return AbortListing(p, 0);
+            /* No file has such a name: the line is left out, the rest of
+             * the listing is still shown. */
+            CBUF_Clear(p->line);
+            p->skipping = 1;
         } else if (CBUF_PutChar(p->line, *c) != 0) {
             ERR_Report(0, IDS_NO_MEMORY, 0, 0);
             return AbortListing(p, 0);

@@ -26,7 +26,8 @@ struct Request;
 struct SortedTree;
 struct WindowRecord;
 
-/* Reply and listing lines longer than this are no server's: the load ends. */
+/* A reply line longer than this is no server's: the load ends; a listing
+ * line as long names no file and is left out. */
 #define FTP_MAX_LINE 8192
 /* The most that one reply may take, its text lines included. */
 #define FTP_MAX_REPLY 65536
@@ -88,6 +89,7 @@ struct FtpListingParams {
     CharBuffer *line;
     RecvBuffer *buffer;
     int readStatus;
+    int skipping;                /* the line is too long to be a name: passed over */
 };
 
 /* The state function of the protocol record "ftp": LOAD_DONE, LOAD_MOVED,

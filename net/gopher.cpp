@@ -432,20 +432,20 @@ static int RunPage(GopherPageParams *p, int state, const PageKind *kind)
         if (*c == '\r')
             continue;
         if (*c == '\n') {
-            p->line[p->lineLength < GOPHER_LINE - 1 ? p->lineLength : GOPHER_LINE - 1] = 0;
+            p->line[p->lineLength] = 0;
             p->lineLength = 0;
             if (!kind->line(p))
                 return PageDone(p, kind, 0);
             continue;
         }
+        /* A longer line keeps its start; the menu goes on after it. */
         if (p->lineLength < GOPHER_LINE - 1)
-            p->line[p->lineLength] = *c;
-        if (++p->lineLength > GOPHER_MAX_LINE)
-            return PageAborted(p, 0);
+            p->line[p->lineLength++] = *c;
     }
     buffer->read = buffer->end;
-    if (p->stream->cls->blockDone)
-        p->stream->cls->blockDone(p->stream);
+    /* A page as large as a document may be ends there, as it stands. */
+    if (p->stream->cls->blockDone && !p->stream->cls->blockDone(p->stream))
+        return PageDone(p, kind, 0);
     return ReadPageBlock(p);
 }
 

@@ -19,10 +19,9 @@ struct RecvBuffer;
 struct Request;
 struct WindowRecord;
 
-/* Menu and CSO lines keep this many characters (less one)... */
+/* Menu and CSO lines keep this many characters (less one); the rest of a
+ * longer line is dropped. */
 #define GOPHER_LINE 1024
-/* ...and one longer than this is no server's: the load ends. */
-#define GOPHER_MAX_LINE 8192
 /* Record numbers of a CSO answer compared for a new record. */
 #define CSO_RECORD_NUMBER 16
 
@@ -54,7 +53,7 @@ struct GopherPageParams {
     RecvBuffer *buffer;
     int readStatus;
     char line[GOPHER_LINE];
-    int lineLength;              /* characters of the line so far, those not kept included */
+    int lineLength;              /* characters of the line kept so far */
     char lastRecord[CSO_RECORD_NUMBER + 1]; /* record number of the previous CSO line */
     int haveRecord;              /* a CSO record has begun */
 };

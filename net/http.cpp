@@ -767,6 +767,25 @@ static int FinishBody(WindowRecord *window, HttpLoad *load)
     return Finish(window, load, load->moved ? LOAD_MOVED : LOAD_DONE);
 }
 
+static int ShownInWindow(const HttpLoad *load)
+{
+    return load->request->outputFormat == ATOM_For("www/present");
+}
+
+/* A page whose body stopped before its end: what arrived stays shown, but
+ * the stream is aborted, so that neither cache keeps it as the page. */
+static int EndPartialPage(WindowRecord *window, HttpLoad *load, int tellUser)
+{
+    load->stream->cls->abort(load->stream, 0);
+    load->stream = 0;
+    if (tellUser) {
+        char *shown = URL_HidePassword(CurrentAddress(load->request));
+        ERR_Report(window, IDS_PAGE_INCOMPLETE, shown ? shown : "", 0);
+        free(shown);
+    }
+    return Finish(window, load, load->moved ? LOAD_MOVED : LOAD_DONE);
+}
+
 static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
 {
     Request *request = load->request;
@@ -774,6 +793,11 @@ static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
     int known = load->lengthGiven || length > 0;
     int fromInit = load->awaitingInit;
     load->awaitingInit = 0;
+    /* The connection ended (or broke) inside a page's body. */
+    int cut = !fromInit && load->received > 0 && ShownInWindow(load) &&
+              (load->stepStatus < 0 || (known && load->received < length));
+    if (load->stepStatus <= 0 && cut)
+        return EndPartialPage(window, load, 1);
     if (load->stepStatus < 0)
         return Finish(window, load, LOAD_FAILED);
     if (load->stepStatus == 0) {
@@ -794,8 +818,13 @@ static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
                 BUSY_SetPosition(window, (unsigned)load->received);
             char *data = buffer->read;
             buffer->read += unread;
-            if (!load->stream->cls->write(load->stream, data, unread))
+            if (!load->stream->cls->write(load->stream, data, unread)) {
+                /* The page takes no more (it is as large as a document
+                 * may be): the rest is not read. */
+                if (ShownInWindow(load) && !(known && load->received >= length))
+                    return EndPartialPage(window, load, 0);
                 return FinishBody(window, load);
+            }
         }
         if (known && load->received >= length) {
             load->complete = 1;

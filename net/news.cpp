@@ -449,6 +449,8 @@ static int NEWS_Finish(WindowRecord *window, NewsLoad *load)
 {
     if (load->stepStatus < 0)
         return Fail(window, load);
+    if (load->stepStatus == NEWS_PAGE_CUT)
+        load->closeConnection = 1;
     return Finish(window, load, LOAD_DONE);
 }
 

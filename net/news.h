@@ -78,6 +78,17 @@ struct NewsReplyParams {
     int status;
 };
 
+/* The status of a page step that stopped before its reply ended, because
+ * the page reached the most a document may hold: the page stays, the
+ * connection (still carrying the rest) does not. */
+#define NEWS_PAGE_CUT 2
+
+/* An article-list entry by its number, for the Subject and From replies. */
+struct NewsNumberIndex {
+    int number;
+    int index;                   /* of the entry in the list */
+};
+
 /* The page steps: each reads the data lines of a multi-line reply from the
  * buffer into the stream (which stays the caller's) and sets the status,
  * negative for failure. */
@@ -96,6 +107,7 @@ struct NewsPageParams {
     char command[NEWS_COMMAND];  /* article list: the XHDR being sent */
     HashList entries;            /* article list: message id -> subject, number */
     int haveEntries;
+    NewsNumberIndex *byNumber;   /* article list: the entries sorted by number; owned */
     char *newsgroups, *references, *subject;   /* article: kept header values */
 };
 

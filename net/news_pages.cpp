@@ -193,6 +193,8 @@ static int ReadLines(NewsPageParams *p, const PageKind *kind)
     }
     if (kind->blockDone && p->stream->cls->blockDone)
         p->stream->cls->blockDone(p->stream);
+    if (HTML_IsFull(p->stream))
+        return kind->end(p, NEWS_PAGE_CUT);
     if (!NET_PushReadBlock(p->buffer, &p->readStatus))
         return kind->end(p, -1);
     return PAGE_READ;
@@ -236,7 +238,10 @@ static int GroupListEnd(NewsPageParams *p, int status)
 {
     EndElement(p->stream, HTML_DL);
     /* A list cut short is still the list so far. */
-    *p->status = status < 0 && p->reader.length > NEWS_MAX_LINE ? -1 : 1;
+    if (status == NEWS_PAGE_CUT)
+        *p->status = NEWS_PAGE_CUT;
+    else
+        *p->status = status < 0 && p->reader.length > NEWS_MAX_LINE ? -1 : 1;
     return ASYNC_DONE;
 }
 
@@ -265,6 +270,50 @@ static void ReleaseList(NewsPageParams *p)
     if (p->haveEntries)
         HLIST_Clear(&p->entries);
     p->haveEntries = 0;
+    free(p->byNumber);
+    p->byNumber = 0;
+}
+
+static int CompareNumbers(const void *a, const void *b)
+{
+    const NewsNumberIndex *x = (const NewsNumberIndex *)a, *y = (const NewsNumberIndex *)b;
+    if (x->number != y->number)
+        return x->number < y->number ? -1 : 1;
+    return x->index < y->index ? -1 : x->index > y->index;
+}
+
+/* Sorts the entries by number once the message ids are in, so that each
+ * Subject and From line finds its entry without a walk through the list. */
+static int IndexByNumber(NewsPageParams *p)
+{
+    int count = HLIST_Count(&p->entries);
+    p->byNumber = (NewsNumberIndex *)malloc(sizeof(NewsNumberIndex) * (count ? count : 1));
+    if (!p->byNumber)
+        return 0;
+    for (int i = 0; i < count; i++) {
+        uintptr_t number = 0;
+        HLIST_GetAt(&p->entries, i, 0, 0, &number);
+        p->byNumber[i].number = (int)number;
+        p->byNumber[i].index = i;
+    }
+    qsort(p->byNumber, count, sizeof(NewsNumberIndex), CompareNumbers);
+    return 1;
+}
+
+/* The first entry with the number (as a walk in list order finds it), or -1. */
+static int EntryOfNumber(NewsPageParams *p, int number)
+{
+    int low = 0, high = HLIST_Count(&p->entries);
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (p->byNumber[middle].number < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < HLIST_Count(&p->entries) && p->byNumber[low].number == number)
+        return p->byNumber[low].index;
+    return -1;
 }
 
 static int ListFailed(NewsPageParams *p)
@@ -308,8 +357,10 @@ static int SplitXhdrLine(char *line, char **text)
 static void ArticleEntry(NewsPageParams *p, int number, const char *from)
 {
     const char *id = 0, *subject = 0;
-    if (HLIST_FindByData(&p->entries, &id, &subject, (uintptr_t)number) < 0)
+    int index = EntryOfNumber(p, number);
+    if (index < 0)
         return;
+    HLIST_GetAt(&p->entries, index, &id, &subject, 0);
     char author[NEWS_LINE];
     STR_CopyN(author, from, sizeof author - 1);
     char text[NEWS_LINE * 3];
@@ -342,7 +393,7 @@ static int ListLine(NewsPageParams *p, char *line, int *next)
         return 1;
     }
     case XHDR_SUBJECT: {
-        int index = HLIST_FindByData(&p->entries, 0, 0, (uintptr_t)number);
+        int index = EntryOfNumber(p, number);
         if (index >= 0)
             HLIST_SetValue(&p->entries, index, text);
         return 1;
@@ -357,11 +408,15 @@ static int ListEnd(NewsPageParams *p, int status)
 {
     if (status <= 0)
         return ListFailed(p);   /* the data ended before the reply did */
-    if (p->phase == XHDR_FROM) {
+    if (p->phase == XHDR_FROM || status == NEWS_PAGE_CUT) {
         EndElement(p->stream, HTML_UL);
         ReleaseList(p);
-        *p->status = 1;
+        *p->status = status == NEWS_PAGE_CUT ? NEWS_PAGE_CUT : 1;
         return ASYNC_DONE;
+    }
+    if (p->phase == XHDR_MESSAGE_ID && !IndexByNumber(p)) {
+        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+        return ListFailed(p);
     }
     p->phase++;
     return SendXhdr(p);

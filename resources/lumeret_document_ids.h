@@ -12,6 +12,7 @@
 /* Document builder. */
 #define IDS_IMAGE_TEXT 20048         /* text of an image without ALT */
 #define IDS_ISINDEX_PROMPT 20049
+#define IDS_PAGE_TOO_LARGE 20301     /* the address and the bound */
 
 /* Find in page and conversion to plain text. */
 #define IDS_FORMATTING_TEXT 20044

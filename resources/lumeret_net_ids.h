@@ -16,6 +16,7 @@
 
 /* HTTP client and response evaluation. */
 #define IDS_HTTP_CONNECTING 20000
+#define IDS_PAGE_INCOMPLETE 20302      /* the address */
 #define IDS_HTTP_UNEXPECTED 20064
 #define IDS_HTTP_BAD_REQUEST 20065
 #define IDS_HTTP_FORBIDDEN 20066

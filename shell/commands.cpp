@@ -104,7 +104,7 @@ static void PageSetup(HWND frame, WindowRecord *, int)
 
 static void Exit(HWND, WindowRecord *, int)
 {
-    if (!ASYNC_AnyThreads() || FRAME_ConfirmExit())
+    if (FRAME_MayExit())
         FRAME_ExitApplication();
 }
 

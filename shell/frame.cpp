@@ -31,6 +31,7 @@
 #include "shell/errorwin.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
+#include "shell/hotlist.h"
 #include "shell/hotwin.h"
 #include "shell/messages.h"
 #include "shell/statusbar.h"
@@ -278,6 +279,42 @@ int FRAME_CloseRecord(WindowRecord *w)
     return Plan_close(w);
 }
 
+/* The start-up reads of the history and hotlist files are run to their
+ * end: the lists written at exit then hold what the files held as well as
+ * this session's changes. */
+enum { PENDING_STEPS_MS = 500 };
+
+static void FinishListReads(void)
+{
+    while ((GH_IsLoading() || HOT_IsLoading()) && ASYNC_RunSlice())
+        ;
+}
+
+static BOOL CALLBACK MarkHidden(HWND window, LPARAM covered)
+{
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    if (!(style & WS_VISIBLE))
+        return TRUE;
+    RECT r;
+    if (!IsIconic(window) && GetWindowRect(window, &r))
+        UnionRect((RECT *)covered, (RECT *)covered, &r);
+    SetWindowLongA(window, GWL_STYLE, style & ~WS_VISIBLE);
+    return TRUE;
+}
+
+/* Under Wine each shown window that is hidden or destroyed waits up to 2 s
+ * for a window manager to take it off the screen.  At exit every window of
+ * the program is marked hidden at once instead, and what they covered is
+ * repainted; they are then destroyed without being taken off one by one. */
+static void LeaveScreenAtOnce(void)
+{
+    RECT covered;
+    SetRectEmpty(&covered);
+    EnumThreadWindows(GetCurrentThreadId(), MarkHidden, (LPARAM)&covered);
+    if (!IsRectEmpty(&covered))
+        RedrawWindow(0, &covered, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 int FRAME_ExitApplication(void)
 {
     DDE_SendAppClose();
@@ -287,6 +324,8 @@ int FRAME_ExitApplication(void)
                     : (gWindowList ? gWindowList->frameWindow : 0);
     if (keep && IsWindow(keep))
         PREF_SaveWindowGeometry(keep);
+    FinishListReads();
+    LeaveScreenAtOnce();
     while (gWindowList)
         Plan_close(gWindowList);
     if (HOTWIN_GetHotlistWindow())
@@ -308,12 +347,29 @@ int FRAME_ConfirmExit(void)
     return answer == IDYES;
 }
 
+/* Work that can go on at once (the last steps of a page shown, say) is
+ * given its turn for a moment before the exit asks about it; work that
+ * waits for the network, or goes on and on, is asked about. */
+static void RunPendingSteps(void)
+{
+    DWORD start = GetTickCount();
+    while (ASYNC_AnyThreads() && GetTickCount() - start < PENDING_STEPS_MS && ASYNC_RunSlice())
+        ;
+}
+
+int FRAME_MayExit(void)
+{
+    FinishListReads();
+    RunPendingSteps();
+    return !ASYNC_AnyThreads() || FRAME_ConfirmExit();
+}
+
 static void OnClose(WindowRecord *w)
 {
     if (!WIN_IsListed(w))
         return;
     int only = gWindowList == w && !w->next;
-    if (only && ASYNC_AnyThreads() && !FRAME_ConfirmExit())
+    if (only && !FRAME_MayExit())
         return;
     if (only)
         FRAME_ExitApplication();

@@ -36,6 +36,11 @@ int FRAME_ExitApplication(void);
 /* Asks whether to exit while loads run, every window disabled meanwhile;
  * 1 for yes. */
 int FRAME_ConfirmExit(void);
+/* Before the exit: finishes the start-up reads of the list files (nothing
+ * of them is lost by the exit), lets other work that can go on at once run
+ * for at most half a second, then asks FRAME_ConfirmExit when work still
+ * runs.  1 when the exit may go on. */
+int FRAME_MayExit(void);
 LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* The frame's caption before a document is shown (or for one that is). */

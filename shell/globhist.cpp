@@ -25,13 +25,23 @@ HashList gGlobalHistory;
 static int sReady;
 static int sLoading;
 static AsyncThread *sLoadThread;
-static const HotlistLoadKind kHistoryLoad = {"www/global_history", &sLoading, &sLoadThread, 0};
+static void LoadDone(int loaded);
+static const HotlistLoadKind kHistoryLoad = {"www/global_history", &sLoading, &sLoadThread,
+                                             LoadDone};
 
 static int Ensure(void)
 {
     if (!sReady && HLIST_Init(&gGlobalHistory) == 0)
         sReady = 1;
     return sReady;
+}
+
+/* The reader records its visits without refreshing: a History window
+ * opened during the read is filled again once the read is over. */
+static void LoadDone(int loaded)
+{
+    (void)loaded;
+    HOTWIN_RefreshHistoryIfOpen();
 }
 
 static int GH_LoadStep(WindowRecord *window, int state, void **params)

@@ -135,14 +135,7 @@ static void BuildSystemMenu(HWND h)
 /* Answers 1 when the program may end now (asking first while loads run). */
 static int ConfirmEnd(void)
 {
-    if (!ASYNC_AnyThreads()) {
-        FRAME_ExitApplication();
-        return 1;
-    }
-    WMENU_EnableAllWindows(0, 0);
-    int answer = MessageBoxA(0, RES_GetString(IDS_CONFIRM_EXIT), gAppTitle, MB_YESNO);
-    WMENU_EnableAllWindows(1, 0);
-    if (answer != IDYES)
+    if (!FRAME_MayExit())
         return 0;
     FRAME_ExitApplication();
     return 1;

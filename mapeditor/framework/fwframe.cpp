@@ -17,12 +17,14 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 // Titles are set only when they change, so that idle updates do not flicker.
-static void SetTitleIfChanged(CWnd* pWnd, const CString& title)
+static BOOL SetTitleIfChanged(CWnd* pWnd, const CString& title)
 {
     CString old;
     pWnd->GetWindowText(old);
-    if (old != title)
-        pWnd->SetWindowText(title);
+    if (old == title)
+        return FALSE;
+    pWnd->SetWindowText(title);
+    return TRUE;
 }
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
@@ -920,7 +922,10 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* pDoc = GetActiveDocument();
     CString title = pDoc != NULL ? pDoc->GetTitle() : m_strTitle;
-    SetTitleIfChanged(this, title);
+    // The Window menu lists the children by title; the system does not
+    // rename an item when its child's title changes.
+    if (SetTitleIfChanged(this, title))
+        ::SendMessageA(::GetParent(m_hWnd), WM_MDIREFRESHMENU, 0, 0);
     CMDIFrameWnd* pFrame = GetMDIFrame();
     if (pFrame != NULL)
         pFrame->OnUpdateFrameTitle(TRUE);

@@ -185,20 +185,31 @@ void CScrollView::ResizeParentToFit(BOOL bShrinkOnly)
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame == NULL)
         return;
+    // The client as it would be without scroll bars.
     CRect rcView;
     GetClientRect(&rcView);
+    CSize client = rcView.Size();
+    if (GetStyle() & WS_VSCROLL)
+        client.cx += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (GetStyle() & WS_HSCROLL)
+        client.cy += ::GetSystemMetrics(SM_CYHSCROLL);
+    CSize want = m_totalDev;
+    if (bShrinkOnly) {
+        want.cx = std::min((int)want.cx, (int)client.cx);
+        want.cy = std::min((int)want.cy, (int)client.cy);
+    }
+    // A direction that still scrolls keeps room for its bar, so that the
+    // other direction need not scroll too.
+    if (want.cy < m_totalDev.cy)
+        want.cx += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (want.cx < m_totalDev.cx)
+        want.cy += ::GetSystemMetrics(SM_CYHSCROLL);
+    if (bShrinkOnly) {
+        want.cx = std::min((int)want.cx, (int)client.cx);
+        want.cy = std::min((int)want.cy, (int)client.cy);
+    }
     CRect rcFrame;
     pFrame->GetWindowRect(&rcFrame);
-    CSize delta(m_totalDev.cx - rcView.Width(), m_totalDev.cy - rcView.Height());
-    // Hidden bars give their room back.
-    if (GetStyle() & WS_VSCROLL)
-        delta.cx -= ::GetSystemMetrics(SM_CXVSCROLL);
-    if (GetStyle() & WS_HSCROLL)
-        delta.cy -= ::GetSystemMetrics(SM_CYHSCROLL);
-    if (bShrinkOnly) {
-        delta.cx = std::min((int)delta.cx, 0);
-        delta.cy = std::min((int)delta.cy, 0);
-    }
-    pFrame->SetWindowPos(NULL, 0, 0, rcFrame.Width() + delta.cx, rcFrame.Height() + delta.cy,
+    pFrame->SetWindowPos(NULL, 0, 0, rcFrame.Width() + want.cx - client.cx, rcFrame.Height() + want.cy - client.cy,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

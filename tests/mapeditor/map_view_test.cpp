@@ -12,12 +12,14 @@
 #include <mutex>
 #include <thread>
 
+#include "dialog_driver.h"
 #include "map_test_util.h"
 #include "mapeditor/mainfrm.h"
 #include "mapeditor/static_ctl.h"
 #include "mapeditor/tessary_app.h"
 #include "mapeditor/tessary_view.h"
 #include "test_pictures.h"
+#include "tessary_dialog_ids.h"
 #include "tessary_ids.h"
 
 namespace {
@@ -42,6 +44,24 @@ void Pump(int ms)
         }
         Sleep(5);
     } while ((int)(end - GetTickCount()) > 0);
+}
+
+// Runs the thread's messages until the state is reached, for at most a while.
+bool PumpUntil(const std::function<bool()>& reached, int ms = 2000)
+{
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (reached())
+            return true;
+        if ((int)(end - GetTickCount()) <= 0)
+            return false;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
 }
 
 // The user: a second thread moves the real mouse and presses its buttons
@@ -605,12 +625,13 @@ TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
     AsUser([&] {
         SendKey(VK_SHIFT, 0);
         m.Click(65, 65);
-        SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
     });
     EXPECT_EQ(m_pView->m_nSelected, 1);
     EXPECT_EQ(gpMapStatusBar->m_nIndicator, 5);
+    AsUser([&] { SendKey(VK_SHIFT, KEYEVENTF_KEYUP); });
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 0) << "letting Shift go takes the indicator back";
     AsUser([&] { m.Click(65, 65); });
-    EXPECT_EQ(gpMapStatusBar->m_nIndicator, 0);
+    EXPECT_EQ(m_pView->m_nSelected, 0);
 
     m_pView->m_palette.SelectRectTool();
     AsUser([&] { m.Drag(30, 30, 45, 45); });
@@ -643,9 +664,159 @@ TEST_F(MapWindow, SearchOrderModifiersAndTheGrid)
     AsUser([&] { m.Drag(142, 127, 188, 143); });
     ASSERT_EQ(m_pDoc->m_nAreaCount, 4);
     EXPECT_EQ(RectOf(Area(3)), "135,120,180,135");
+    // The last line lies just below the 150-row picture; turning the grid
+    // off takes it away with the others.
+    EXPECT_GT(CountOnRow(p, 150, 0, 199, 0x808080), 50);
     Command(ID_TOGGLE_GRID);
     EXPECT_FALSE(grid.m_bEnabled);
+    m_pView->UpdateWindow();
+    p = Grab(m_pView->m_hWnd);
+    EXPECT_EQ(CountOnRow(p, 150, 0, 199, 0x808080), 0);
+    EXPECT_EQ(CountOnColumn(p, 135, 0, 149, 0x808080), 0);
     grid = saved;
+}
+
+// Shift held over the map shows the search order's red arrow in the status
+// bar, without a click; the map check leaves it there until Shift is let go.
+TEST_F(MapWindow, ShiftOverTheMapShowsTheSearchOrder)
+{
+    OpenDrawingPicture("rect a.htm 20,20 80,80\r\nrect b.htm 50,50 110,110\r\n");
+    Mouse m = ViewMouse();
+    m_pView->m_palette.SelectArrowTool();
+    auto mapCheck = [&] {
+        for (int n = 0; n <= m_pDoc->m_nAreaCount; n++)
+            m_pDoc->CheckStep(n);
+    };
+    auto redInIndicator = [] {
+        CRect rc;
+        gpMapStatusBar->GetItemRect(gpMapStatusBar->FindPaneByKey(CMapStatusBar::keyIndicator), &rc);
+        Pixels p = Grab(gpMapStatusBar->m_hWnd);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom && y < p.h; y++)
+            n += CountOnRow(p, y, rc.left, std::min((int)rc.right, p.w) - 1, 0xFF0000);
+        return n;
+    };
+    AsUser([&] { m.MoveTo(30, 30); });
+    mapCheck();
+    ASSERT_EQ(gpMapStatusBar->m_nIndicator, 0);
+    EXPECT_EQ(redInIndicator(), 0);
+    // Shift pressed over the areas, as the mouse rests there.  (A mouse
+    // move here would take Shift's state back from the X server, which the
+    // injected key does not reach.)
+    AsUser([&] {
+        m.MoveTo(65, 65);
+        SendKey(VK_SHIFT, 0);
+    });
+    EXPECT_TRUE(PumpUntil([] { return gpMapStatusBar->m_nIndicator == CMapStatusBar::indicatorTopFirst; }));
+    mapCheck();
+    EXPECT_EQ(gpMapStatusBar->m_nIndicator, CMapStatusBar::indicatorTopFirst) << "the map check keeps it";
+    EXPECT_GT(redInIndicator(), 40);
+    AsUser([&] { SendKey(VK_SHIFT, KEYEVENTF_KEYUP); });
+    EXPECT_TRUE(PumpUntil([] { return gpMapStatusBar->m_nIndicator == 0; }));
+    EXPECT_EQ(redInIndicator(), 0);
+}
+
+// A new map window, fitted to its picture in a frame of the default size,
+// shows the picture's whole width (a picture too tall for it scrolls only
+// up and down) and every button of its palette.
+TEST_F(MapWindow, NewWindowShowsThePictureAndTheWholePalette)
+{
+    CRect saved;
+    s_pFrame->GetWindowRect(&saved);
+    s_pFrame->MoveWindow(0, 0, 768, 576);
+    const struct {
+        int w, h;
+    } pictures[] = { { 400, 300 }, { 200, 150 } };
+    for (const auto& pic : pictures) {
+        std::string gif = TempFile("fit test.gif");
+        ASSERT_TRUE(WriteTempFile(gif, MakeGif(pic.w, pic.h, 4, PatternPixels(pic.w, pic.h, 16))));
+        std::string map = TempFile("fit test.map");
+        ASSERT_TRUE(WriteText(map, "#$GIF:" + gif + "\r\n"));
+        CDocument* pDoc = s_pTemplate->OpenDocumentFile(map.c_str());
+        ASSERT_NE(pDoc, (CDocument*)NULL);
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CTessaryView* pView = static_cast<CTessaryView*>(pDoc->GetNextView(pos));
+        CRect client, button, bar;
+        pView->GetClientRect(&client);
+        CToolPalette& palette = pView->m_palette;
+        palette.GetItemRect(palette.CommandToIndex(ID_TEST_MAP), &button);
+        palette.GetClientRect(&bar);
+        const BOOL hbar = (pView->GetStyle() & WS_HSCROLL) != 0, vbar = (pView->GetStyle() & WS_VSCROLL) != 0;
+        pDoc->OnCloseDocument();
+        DeleteFileA(map.c_str());
+        DeleteFileA(gif.c_str());
+        EXPECT_FALSE(hbar) << pic.w << "x" << pic.h;
+        EXPECT_GE(client.Width(), pic.w) << pic.w << "x" << pic.h;
+        EXPECT_EQ(vbar, client.Height() < pic.h) << pic.w << "x" << pic.h;
+        EXPECT_LE(button.right, bar.right) << "Test Map is cut off at " << pic.w << "x" << pic.h;
+    }
+    s_pFrame->MoveWindow(&saved);
+}
+
+// The Window menu names every map window by its title, the active one too.
+TEST_F(MapWindow, WindowMenuNamesEveryMap)
+{
+    OpenDrawingPicture();
+    std::string second = TempFile("second view test.map");
+    ASSERT_TRUE(WriteText(second, "#$GIF:" + TempFile("view test.gif") + "\r\n"));
+    CDocument* pSecond = s_pTemplate->OpenDocumentFile(second.c_str());
+    ASSERT_NE(pSecond, (CDocument*)NULL);
+    std::vector<std::string> titles, items;
+    for (CDocument* pDoc : { (CDocument*)m_pDoc, pSecond }) {
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CString title;
+        pDoc->GetNextView(pos)->GetParentFrame()->GetWindowText(title);
+        titles.push_back((LPCSTR)title);
+    }
+    HMENU bar = GetMenu(s_pFrame->m_hWnd);
+    HMENU windows = GetSubMenu(bar, GetMenuItemCount(bar) - 2);
+    for (int i = 0; i < GetMenuItemCount(windows); i++) {
+        char text[256] = "";
+        if (GetMenuItemID(windows, i) >= AFX_IDM_FIRST_MDICHILD &&
+            GetMenuStringA(windows, i, text, sizeof(text), MF_BYPOSITION) > 0)
+            items.push_back(text);
+    }
+    pSecond->OnCloseDocument();
+    DeleteFileA(second.c_str());
+    ASSERT_FALSE(titles[0].empty());
+    EXPECT_EQ(items, (std::vector<std::string>{ "&1 " + titles[0], "&2 " + titles[1] }));
+}
+
+// URLs given one after another through the area list, with a drawing tool
+// current: each edited area goes back to its own outline.
+TEST_F(MapWindow, AreaListEditsOneAfterAnother)
+{
+    OpenDrawingPicture("rect a.htm 20,20 60,50\r\nrect b.htm 80,20 120,50\r\n");
+    m_pView->m_palette.SelectRectTool();
+    Command(ID_AREA_LIST);
+    CAreaListDlg& list = m_pView->m_areaList;
+    ASSERT_TRUE(list.IsWindowVisible());
+    const DWORD red = Rgb(GetTessaryApp()->m_prefs.selectedColor);
+    Mouse inList{ list.m_list.m_hWnd }, inDialog{ list.m_hWnd };
+    CRect edit;
+    list.m_btnEdit.GetWindowRect(&edit);
+    list.ScreenToClient(&edit);
+    for (int i = 0; i < 2; i++) {
+        // Under Wine the main window, active again after the dialog, can
+        // cover the list: the user brings it forward.
+        ::SetWindowPos(list.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        CRect item;
+        list.m_list.GetItemRect(i, &item);
+        const std::string url = "given" + std::to_string(i) + ".htm";
+        DialogDriver settings("Area #" + std::to_string(i + 1) + " Settings", [&](HWND h) {
+            DialogDriver::Type(h, IDC_URL, url.c_str());
+            DialogDriver::Click(h, IDOK);
+        });
+        AsUser([&] {
+            inList.Click(item.left + 20, item.CenterPoint().y);
+            inDialog.Click(edit.CenterPoint().x, edit.CenterPoint().y);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return Area(i)->m_strURL == url.c_str(); })) << i;
+        m_pView->UpdateWindow();
+        Pixels p = Grab(m_pView->m_hWnd);
+        const int left = 20 + 60 * i - 1;
+        EXPECT_EQ(CountOnRow(p, 19, left, left + 42, red) + CountOnColumn(p, left, 19, 51, red), 0) << i;
+    }
 }
 
 // The palette floats in a window of its own, still choosing the view's
@@ -770,13 +941,15 @@ TEST_F(MapWindow, PolygonStopsAtItsVertexLimit)
     ASSERT_EQ(answers.Texts().size(), 1u);
     EXPECT_EQ(answers.Texts()[0], "A polygon can have no more than 63 points. The polygon has been closed at its 63rd point.");
 
-    // Escape after two points leaves no polygon: two points make no area.
+    // Escape after two clicks ends the polygon with its two points.
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 100));
     PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 100));
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 100));
     PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
-    Pump(200);
-    EXPECT_EQ(m_pDoc->m_nAreaCount, 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_pDoc->m_nAreaCount == 2; }));
+    EXPECT_EQ(Area(1)->m_nKind, areaPolygon);
+    EXPECT_EQ(PointsOf(Area(1)), "20,100 60,100");
+    EXPECT_EQ(m_pView->m_areaList.m_list.GetCount(), 2);
 }
 
 // At the largest zoom a drag to the farthest positions a mouse message can

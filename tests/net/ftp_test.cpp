@@ -308,21 +308,23 @@ TEST_F(FtpPeer, AListingKeepsOnlyCompleteLinesSortedWithoutCase)
     EXPECT_EQ(peer.lines.back(), "NLST");
 }
 
-TEST_F(FtpPeer, AListingLineFarTooLongFailsTheLoad)
+TEST_F(FtpPeer, AListingLineFarTooLongIsLeftOutAndTheRestShown)
 {
     peer.Start([](TestPeer &p) {
         Converse(p, Join(kLogin, {"227", "200 Type set", "550 Not a file", "250 Changed",
                                   "150 Here comes the list", "!226 Done"}),
-                 "a\r\n" + std::string(FTP_MAX_LINE + 10, 'n') + "\r\n");
+                 "a\r\n" + std::string(FTP_MAX_LINE + 10, 'n') + "\r\nb\r\n");
         p.Line(300);
     });
     WindowRecord *w = WIN_New(WINDOW_BROWSER);
     ASSERT_TRUE(w);
     ACC_LoadURL(w, Url("/dir").c_str(), 1, 0, 0, 0, 0, 0);
     EXPECT_TRUE(TEST_RunThreadsFor(10000));
-    EXPECT_NE(TEST_ErrorsText(w).find("The attempt to load '" + Url("/dir") + "' failed."),
-              std::string::npos);
-    EXPECT_EQ(w->connection.kind, CONN_NONE);
+    EXPECT_EQ(TEST_ErrorsText(w), "");
+    ASSERT_TRUE(w->currentDoc);
+    std::string base = Url("/");
+    EXPECT_EQ(TEST_Links(w->currentDoc), "Up to / -> ftp://127.0.0.1:" + std::to_string(peer.port) +
+                                             "\na -> " + base + "dir/a\nb -> " + base + "dir/b\n");
     TEST_CloseErrors(w);
     Plan_close(w);
     TEST_RunThreadsFor(5000);

@@ -177,11 +177,15 @@ TEST_F(GopherPeer, MalformedMenusAndAnswersNeverHurt)
     EXPECT_EQ(texts.find("after the end"), std::string::npos);
 }
 
-TEST_F(GopherPeer, ALineFarTooLongFailsTheLoad)
+TEST_F(GopherPeer, ALineOfAMegabyteKeepsItsStartAndTheMenuGoesOn)
 {
-    Answer("0" + std::string(GOPHER_MAX_LINE + 100, 'x') + "\t/x\th\t70\r\n.\r\n");
-    Show(Url("/1/menu"));
-    EXPECT_TRUE(Failed(Url("/1/menu"))) << TEST_ErrorsText(w);
+    Answer("0" + std::string(1 << 20, 'x') + "\t/x\th\t70\r\n0after\t/a\th\t70\r\n.\r\n");
+    Document *d = Show(Url("/1/menu"));
+    EXPECT_FALSE(Failed(Url("/1/menu"))) << TEST_ErrorsText(w);
+    ASSERT_TRUE(d);
+    EXPECT_NE(TEST_Texts(d).find(std::string(1000, 'x')), std::string::npos);
+    EXPECT_NE(TEST_Links(d).find("after -> gopher://h/0/a\n"), std::string::npos)
+        << TEST_Links(d);
 }
 
 TEST_F(GopherPeer, ACancelledMenuLetsItsConnectionGo)

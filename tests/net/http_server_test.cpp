@@ -204,12 +204,15 @@ TEST_F(HttpServer, ServersThatMisbehave)
         int offset;
         int result;
         const char *body;   /* what the stream got, when it was made */
+        int aborted;        /* the stream was aborted rather than ended */
     } cases[] = {
-        {0, LOAD_FAILED, 0},              /* closes without a byte */
-        {1, LOAD_FAILED, "<p>cut short"}, /* the body ends before its length */
-        {2, LOAD_FAILED, 0},              /* a status line without a status */
-        {3, LOAD_DONE, "<html><body>old style</body></html>"}, /* no status line: all body */
-        {4, LOAD_FAILED, 0},              /* the connection ends inside the header block */
+        {0, LOAD_FAILED, 0, 0},              /* closes without a byte */
+        /* the body ends before its length: what came is the page, but
+         * never as the whole page */
+        {1, LOAD_DONE, "<p>cut short", 1},
+        {2, LOAD_FAILED, 0, 0},              /* a status line without a status */
+        {3, LOAD_DONE, "<html><body>old style</body></html>", 0}, /* no status line: all body */
+        {4, LOAD_FAILED, 0, 0},              /* the connection ends inside the header block */
     };
     for (const Case &c : cases) {
         ALLOC_Start();
@@ -217,7 +220,7 @@ TEST_F(HttpServer, ServersThatMisbehave)
         if (c.body) {
             EXPECT_STREQ(TEST_Recorded(), c.body) << c.offset;
             EXPECT_EQ(gStreamRecord.aborts + gStreamRecord.frees, 1);
-            EXPECT_EQ(gStreamRecord.aborts, c.result == LOAD_FAILED);
+            EXPECT_EQ(gStreamRecord.aborts, c.aborted);
         } else {
             EXPECT_EQ(gStreamRecord.made, 0) << c.offset;
         }

@@ -20,6 +20,7 @@
 #include "document/docdump.h"
 #include "document/element.h"
 #include "load_fixture.h"
+#include "peer_fixture.h"
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
@@ -201,6 +202,26 @@ TEST_F(WindowLoads, FragmentOfTheShownPageScrollsWithoutHistoryOrThread)
     EXPECT_FALSE(ASYNC_AnyThreads());
     EXPECT_EQ(d, w->currentDoc);
     EXPECT_EQ(1, LIST_Count(w->history));
+}
+
+TEST_F(WindowLoads, AFileLargerThanADocumentMayBeIsShownAsFarAsItFits)
+{
+    std::string page = "<title>Long local page</title>\n";
+    for (int n = 0; page.size() < 8u << 20; n++)
+        page += "<p>Paragraph " + std::to_string(n) + " of a long local page.\n";
+    TEST_WriteFile(dir + "long.htm", page);
+    std::string url = Url("long.htm");
+    Load(url);
+    Document *d = w->currentDoc;
+    ASSERT_TRUE(d);
+    EXPECT_STREQ("Long local page", d->title);
+    EXPECT_NE(std::string::npos, TEST_Texts(d).find("Paragraph 1000 of a long local page."));
+    EXPECT_FALSE(d->complete);
+    EXPECT_EQ("The page '" + url + "' is too large to be shown whole: only its first 64 MB are "
+              "shown.\r\n",
+              TEST_ErrorsText(w));
+    TEST_CloseErrors(w);
+    DeleteFileA((dir + "long.htm").c_str());
 }
 
 TEST_F(WindowLoads, MissingFileIsReportedAsNotFoundAndAsFailed)

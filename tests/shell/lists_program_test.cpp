@@ -1,11 +1,15 @@
 // The hotlist and the history survive a restart of the real program: pages
 // visited in one run are in the history file, newest first, when it ends,
 // and the next run lists them in its History window; a page added to the
-// hotlist in one run is in the next run's Hotlist window.
+// hotlist in one run is in the next run's Hotlist window.  A long history
+// file is still being read when the History window opens or the program is
+// told to exit; and the exit takes no time for each window it closes.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <windows.h>
 
 #include <string>
@@ -24,8 +28,18 @@ std::string WindowsFile(const char *name)
 }
 
 struct BrowserRun {
-    PROCESS_INFORMATION pi;
+    PROCESS_INFORMATION pi = {};
     HWND frame = 0;
+    // a test that stopped early leaves no program behind for the next one
+    ~BrowserRun()
+    {
+        if (!pi.hProcess)
+            return;
+        TerminateProcess(pi.hProcess, 3);
+        WaitForSingleObject(pi.hProcess, 5000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
 };
 
 HWND FindFrameOf(DWORD process)
@@ -89,57 +103,164 @@ HWND WaitForDialog(const BrowserRun &run, const char *caption)
     return 0;
 }
 
+std::string Line(HWND window, int i)
+{
+    // across processes the text comes back in the wide form
+    wchar_t wide[600] = L"";
+    char text[600] = "";
+    SendMessageW(GetDlgItem(window, IDC_HOTLIST_LIST), LB_GETTEXT, i, (LPARAM)wide);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, 0, 0);
+    return text;
+}
+
+int LineCount(HWND window)
+{
+    return (int)SendMessageA(GetDlgItem(window, IDC_HOTLIST_LIST), LB_GETCOUNT, 0, 0);
+}
+
 std::vector<std::string> Lines(HWND window)
 {
     std::vector<std::string> lines;
-    HWND list = GetDlgItem(window, IDC_HOTLIST_LIST);
-    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; i++) {
-        // across processes the text comes back in the wide form
-        wchar_t wide[600] = L"";
-        char text[600] = "";
-        SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, 0, 0);
-        lines.push_back(text);
-    }
+    for (int i = 0, n = LineCount(window); i < n; i++)
+        lines.push_back(Line(window, i));
     return lines;
+}
+
+struct Shown {
+    DWORD process;
+    std::string text;
+};
+
+BOOL CALLBACK AddShown(HWND h, LPARAM lParam)
+{
+    Shown *s = (Shown *)lParam;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    char caption[200] = "", cls[64] = "";
+    if (owner == s->process && IsWindowVisible(h)) {
+        GetWindowTextA(h, caption, sizeof caption);
+        GetClassNameA(h, cls, sizeof cls);
+        s->text += std::string(" [") + cls + " \"" + caption + "\"]";
+    }
+    return TRUE;
+}
+
+// Waits for the program to end after it was told to; one still running
+// after 20 s is reported with the windows it shows, and ended.
+DWORD WaitForEnd(BrowserRun &run)
+{
+    DWORD code = 99;
+    if (WaitForSingleObject(run.pi.hProcess, 20000) != WAIT_OBJECT_0) {
+        Shown s = {run.pi.dwProcessId, ""};
+        EnumWindows(AddShown, (LPARAM)&s);
+        ADD_FAILURE() << "still running, showing" << s.text;
+        TerminateProcess(run.pi.hProcess, 3);
+    }
+    GetExitCodeProcess(run.pi.hProcess, &code);
+    CloseHandle(run.pi.hProcess);
+    CloseHandle(run.pi.hThread);
+    run.pi = PROCESS_INFORMATION();
+    return code;
 }
 
 DWORD Quit(BrowserRun &run)
 {
     PostMessageA(run.frame, WM_COMMAND, CMD_EXIT, 0);
-    DWORD code = 99;
-    if (WaitForSingleObject(run.pi.hProcess, 20000) != WAIT_OBJECT_0)
-        TerminateProcess(run.pi.hProcess, 3);
-    GetExitCodeProcess(run.pi.hProcess, &code);
-    CloseHandle(run.pi.hProcess);
-    CloseHandle(run.pi.hThread);
-    return code;
+    return WaitForEnd(run);
 }
 
-TEST(ListsAcrossRuns, HistoryAndHotlistSurviveARestart)
+bool WaitForFileText(const std::string &path, const char *text)
 {
-    ASSERT_EQ(nullptr, FindWindowA("Quorin_Frame", 0)) << "a browser is already running";
-    std::string dir = TEST_ScratchDir("lumeret-restart");
+    for (int t = 0; t < 100; t++) {
+        if (TEST_ReadFile(path).find(text) != std::string::npos)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// Visit times are whole seconds: a visit after this one is newer.
+void WaitForTheNextSecond()
+{
+    time_t now = time(0);
+    while (time(0) == now)
+        Sleep(20);
+}
+
+// The number of the window's lines once it lists count of them (at most
+// 30 s).
+int WaitForLineCount(HWND window, int count)
+{
+    for (int t = 0; t < 600 && LineCount(window) < count; t++)
+        Sleep(50);
+    return LineCount(window);
+}
+
+std::string Visit(const char *address, const char *title, unsigned long when)
+{
+    char line[300];
+    snprintf(line, sizeof line, "<a href=\"%s\" name=\"%lu\">%s</a><p>\n", address, when, title);
+    return line;
+}
+
+// The history and hotlist files of the Windows directory, put back after
+// each test; every test starts from no files.
+class ListsAcrossRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(nullptr, FindWindowA("Quorin_Frame", 0)) << "a browser is already running";
+        dir = TEST_ScratchDir("lumeret-restart");
+        history = WindowsFile("globhist.htm");
+        hotlist = WindowsFile("hotlist.htm");
+        oldHistory = TEST_ReadFile(history);
+        oldHotlist = TEST_ReadFile(hotlist);
+        DeleteFileA(history.c_str());
+        DeleteFileA(hotlist.c_str());
+    }
+    void TearDown() override
+    {
+        TEST_WriteFile(history, oldHistory);
+        TEST_WriteFile(hotlist, oldHotlist);
+        TEST_RemoveTree(dir);
+    }
+    // Starts the program on a page while it reads a history file of
+    // kLongHistory recent visits, one second apart ("Old 0" the newest).
+    bool StartDuringALongRead(BrowserRun &run)
+    {
+        std::string text = "<title>Global History</title>\n<h1>Global History Page</h1>\n";
+        unsigned long now = (unsigned long)time(0);
+        for (int i = 0; i < kLongHistory; i++) {
+            std::string n = std::to_string(i);
+            text += Visit(("file:///C|/old/" + n + ".htm").c_str(), ("Old " + n).c_str(),
+                          now - 10 - i);
+        }
+        TEST_WriteFile(history, text);
+        TEST_WriteFile(dir + "two.htm", "<title>Page two</title><p>two");
+        return Start(run, TEST_FileURL(dir + "two.htm"));
+    }
+    // long enough to be read for a good part of a second
+    static const int kLongHistory = 60000;
+    std::string dir, history, hotlist, oldHistory, oldHotlist;
+};
+
+TEST_F(ListsAcrossRuns, HistoryAndHotlistSurviveARestart)
+{
     TEST_WriteFile(dir + "one.htm", "<title>Page & one</title><a href=\"two.htm\">two</a>");
     TEST_WriteFile(dir + "two.htm", "<title>Page two</title><p>two");
-    std::string history = WindowsFile("globhist.htm"), hotlist = WindowsFile("hotlist.htm");
-    std::string oldHistory = TEST_ReadFile(history), oldHotlist = TEST_ReadFile(hotlist);
-    DeleteFileA(history.c_str());
-    DeleteFileA(hotlist.c_str());
 
     BrowserRun first;
     ASSERT_TRUE(Start(first, TEST_FileURL(dir + "one.htm")));
     ASSERT_TRUE(WaitForTitle(first.frame, "Page & one"));
     PostMessageA(first.frame, WM_COMMAND, CMD_ADD_TO_HOTLIST, 0);
-    Sleep(300);
+    EXPECT_TRUE(WaitForFileText(hotlist, "Page &amp; one"));   // saved at once
     EXPECT_EQ(0u, Quit(first));
     std::string written = TEST_ReadFile(history);
     EXPECT_NE(std::string::npos, written.find(">Page &amp; one</a><p>\r\n")) << written;
     EXPECT_NE(std::string::npos,
               TEST_ReadFile(hotlist).find("\">Page &amp; one</a><br>\r\n"));
 
-    Sleep(1100);   // the next visit is a second later: newer
+    WaitForTheNextSecond();
     BrowserRun second;
     ASSERT_TRUE(Start(second, TEST_FileURL(dir + "two.htm")));
     ASSERT_TRUE(WaitForTitle(second.frame, "Page two"));
@@ -164,10 +285,91 @@ TEST(ListsAcrossRuns, HistoryAndHotlistSurviveARestart)
     strcat(ini, "\\lumeret.ini");
     EXPECT_NE(-1, (int)GetPrivateProfileIntA("History Window", "x", -1, ini));
     EXPECT_NE(-1, (int)GetPrivateProfileIntA("Hotlist Window", "x", -1, ini));
+}
 
-    TEST_WriteFile(history, oldHistory);
-    TEST_WriteFile(hotlist, oldHotlist);
-    TEST_RemoveTree(dir);
+// The History window opened while the file is read lists the whole file
+// once the read is over, not only what had been read when it opened.
+TEST_F(ListsAcrossRuns, TheHistoryWindowOpenedDuringTheReadListsTheWholeFile)
+{
+    BrowserRun run;
+    ASSERT_TRUE(StartDuringALongRead(run));
+    PostMessageA(run.frame, WM_COMMAND, CMD_HISTORY, 0);
+    HWND window = WaitForDialog(run, "History");
+    ASSERT_TRUE(window);
+    ASSERT_EQ(kLongHistory + 1, WaitForLineCount(window, kLongHistory + 1));
+    EXPECT_EQ("Page two", Line(window, 0));
+    EXPECT_EQ("Old 0", Line(window, 1));
+    EXPECT_EQ("Old " + std::to_string(kLongHistory - 1), Line(window, kLongHistory));
+    EXPECT_EQ(0u, Quit(run));
+}
+
+// Told to exit while the file is read, the program ends without asking
+// anything, and the file it writes holds the visits read and this one.
+TEST_F(ListsAcrossRuns, AnExitDuringTheReadEndsAndKeepsEveryVisit)
+{
+    BrowserRun run;
+    ASSERT_TRUE(StartDuringALongRead(run));
+    EXPECT_EQ(0u, Quit(run));
+    std::string written = TEST_ReadFile(history);
+    EXPECT_NE(std::string::npos, written.find(">Page two</a>"));
+    EXPECT_NE(std::string::npos, written.find(">Old 0</a>"));
+    EXPECT_NE(std::string::npos,
+              written.find(">Old " + std::to_string(kLongHistory - 1) + "</a>"));
+}
+
+// Wine's own setting for the browser's windows, set for one test and put
+// back: with Managed on, Wine waits up to 2 s for a window manager each
+// time a shown window is taken off the screen, and on this display there is
+// none.
+class ManagedWindows {
+public:
+    ManagedWindows()
+    {
+        RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, 0, 0, KEY_ALL_ACCESS, 0, &key, 0);
+        DWORD size = sizeof old;
+        had = key && RegQueryValueExA(key, "Managed", 0, 0, (BYTE *)old, &size) == ERROR_SUCCESS;
+        if (key)
+            RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE *)"Y", 2);
+    }
+    ~ManagedWindows()
+    {
+        if (!key)
+            return;
+        if (had)
+            RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE *)old, (DWORD)strlen(old) + 1);
+        else
+            RegDeleteValueA(key, "Managed");
+        RegCloseKey(key);
+    }
+    bool Set() const { return key != 0; }
+
+private:
+    static constexpr const char *kKey = "Software\\Wine\\AppDefaults\\lumeret.exe\\X11 Driver";
+    HKEY key = 0;
+    bool had = false;
+    char old[16] = "";
+};
+
+// Closing the one frame with the Hotlist and History windows open ends
+// the program at once: no window is taken off the screen one by one.
+TEST_F(ListsAcrossRuns, TheExitTakesNoTimeForTheWindowsItCloses)
+{
+    ManagedWindows managed;
+    ASSERT_TRUE(managed.Set());
+    TEST_WriteFile(dir + "two.htm", "<title>Page two</title><p>two");
+    BrowserRun run;
+    ASSERT_TRUE(Start(run, TEST_FileURL(dir + "two.htm")));
+    ASSERT_TRUE(WaitForTitle(run.frame, "Page two"));
+    PostMessageA(run.frame, WM_COMMAND, CMD_HISTORY, 0);
+    ASSERT_TRUE(WaitForDialog(run, "History"));
+    PostMessageA(run.frame, WM_COMMAND, CMD_HOTLIST, 0);
+    ASSERT_TRUE(WaitForDialog(run, "Hotlist"));
+    DWORD start = GetTickCount();
+    PostMessageA(run.frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, WaitForEnd(run));
+    // one window taken off the screen alone would take 2 s
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_NE(std::string::npos, TEST_ReadFile(history).find(">Page two</a>"));
 }
 
 }  // namespace
