@@ -92,6 +92,7 @@ struct WindowRecord {
     char searchText[512];      /* the last text searched for; empty: none */
     int matchCase;
     int pointerOnLink;         /* the pointer is over a link */
+    int busyCursor;            /* the busy level the pointer was last refreshed for */
 };
 
 /* Head of the list of all window records, newest first. */

@@ -182,7 +182,7 @@ void DOC_Destroy(WindowRecord *window, Document *d)
                  i = d->elements[i].next)
                 ReleaseElement(window, d, i);
         }
-        free(d->elements);
+        ELEM_FreeArray(d->elements);
     }
     free(d->title);
     if (d->source)
@@ -242,7 +242,7 @@ void DOC_FreeClone(Document *c)
 {
     if (!c)
         return;
-    free(c->elements);
+    ELEM_FreeArray(c->elements);
     free(c->lines);   /* laid out by the print layout */
     LAY_FreeTables(c);
     free(c);
