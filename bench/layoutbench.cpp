@@ -16,18 +16,21 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
-#include "core/font.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
+#include "document/font.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "document/totext.h"
 #include "document/winlayout.h"
 #include "media/imagecache.h"
 #include "net/request.h"
+#include "net/serve.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
+#include "shell/serve.h"
 
 namespace {
 
@@ -177,6 +180,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "layoutbench: cannot read %s\n", path);
         return 1;
     }
+    NET_ServeLowerLayers();
+    SHELL_ServeLowerLayers();
     PREF_SetDefaults();
     if (!STY_GetDefault())
         STY_Init();

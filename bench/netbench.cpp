@@ -14,21 +14,24 @@
 
 #include <string>
 
+#include "app/startup.h"
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
-#include "core/startup.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "media/gif.h"
 #include "media/imagecache.h"
 #include "media/jpeg.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"
+#include "net/serve.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
+#include "shell/serve.h"
 
 static double Now(void)
 {
@@ -46,6 +49,8 @@ static int Start(void)
     gApp.isNT = (version & 0x80000000u) == 0;
     gApp.windowsMajor = LOBYTE(LOWORD(version));
     LOCK_Init(&gModalLock);
+    NET_ServeLowerLayers();
+    SHELL_ServeLowerLayers();
     PREF_SetDefaults();
     gNetworkEnabled = 1;
     return APP_InitWindowsAndServices() && APP_InitNetworkAndFiles();

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/memgrow.h"
 /* 32-47: only "*" (42), "-" (45) and "." (46); 48-63: digits; 64-79: "@" and
  * A-O; 80-95: P-Z and "_"; 96-111: a-o; 112-127: p-z. */
 const unsigned char gFormAcceptable[96] = {
@@ -49,7 +50,8 @@ int BUF_Length(ByteBuffer *buffer)
  * buffer never holds leftover heap bytes past its length. */
 static int Resize(ByteBuffer *buffer, int32_t capacity)
 {
-    unsigned char *data = (unsigned char *)realloc(buffer->data, (size_t)capacity);
+    unsigned char *data = (unsigned char *)MEM_Grow(buffer->data, (size_t)buffer->capacity,
+                                                   (size_t)capacity);
     if (!data)
         return -1;
     memset(data + buffer->capacity, 0, (size_t)(capacity - buffer->capacity));

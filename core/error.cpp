@@ -14,10 +14,10 @@
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_core_ids.h"
-#include "shell/errorwin.h"
-#include "shell/toolbar.h"
 
 enum { ERR_TEXT_SIZE = 4096, ERR_FORMAT_SIZE = 256 };
+
+ErrorWindows gErrorWindows;
 
 int ERR_SilentCode(int id)
 {
@@ -127,8 +127,8 @@ int ERR_Show(WindowRecord *window, int id, const char *first, const char *second
     WindowRecord *target = concernedWindow(window);
     int animating = 0, result;
 
-    if (target)
-        animating = TBAR_SetBusyAnimation(target, 0);
+    if (target && gErrorWindows.setBusyAnimation)
+        animating = gErrorWindows.setBusyAnimation(target, 0);
     /* Copied at once: the shell may read other strings meanwhile. */
     strncpy(format, RES_GetString(id), sizeof format - 1);
     format[sizeof format - 1] = 0;
@@ -136,8 +136,8 @@ int ERR_Show(WindowRecord *window, int id, const char *first, const char *second
         ERR_FormatText(text, sizeof text, format, first, second);
     else
         ERR_FormatText(text, sizeof text, "%s", format, 0);
-    result = ERRWIN_Append(target, text);
-    if (target)
-        TBAR_SetBusyAnimation(target, animating);
+    result = gErrorWindows.show ? gErrorWindows.show(target, text) : 0;
+    if (target && gErrorWindows.setBusyAnimation)
+        gErrorWindows.setBusyAnimation(target, animating);
     return result;
 }

@@ -1,9 +1,9 @@
 /* Error reporting: every user-visible error of the browser is reported by
  * string-table identifier with up to two text arguments.  The report shows
- * in the Errors window of the window it concerns, or, for a record that
- * must stay quiet (a windowless job, or a window answering a DDE
- * transaction), becomes an error code in that record that the DDE server
- * later hands to its client. */
+ * in the Errors window of the window it concerns (through gErrorWindows,
+ * below), or, for a record that must stay quiet (a windowless job, or a
+ * window answering a DDE transaction), becomes an error code in that
+ * record that the DDE server later hands to its client. */
 #ifndef CORE_ERROR_H
 #define CORE_ERROR_H
 
@@ -29,5 +29,16 @@ int ERR_SilentCode(int id);
  * order; a conversion without a text left gives the empty text.  The
  * texts are only ever inserted, never read as formats. */
 void ERR_FormatText(char *out, int size, const char *format, const char *first, const char *second);
+
+/* What reporting asks of the windows: the shell fills it once at start-up.
+ * Until then a text is shown nowhere (show answers 0) and there is no busy
+ * animation to pause. */
+struct ErrorWindows {
+    /* Shows the text in the window's Errors window; 1 when it got there. */
+    int (*show)(WindowRecord *window, const char *text);
+    /* Starts or stops the window's busy animation; answers whether it ran. */
+    int (*setBusyAnimation)(WindowRecord *window, int on);
+};
+extern ErrorWindows gErrorWindows;
 
 #endif

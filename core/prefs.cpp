@@ -17,10 +17,9 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "lumeret_core_ids.h"
-#include "net/mime.h"
-#include "shell/buttonbar.h"
 
 Preferences gPrefs;
+PrefsAbove gPrefsAbove;
 
 PrefSubstitute gPrefSubstitutes[PREF_SUBSTITUTE_SLOTS];
 
@@ -93,8 +92,10 @@ void PREF_SetDefaults(void)
     gPrefs.Document_Window_Y = 0;
     PREF_DefaultPageSetup(&gPrefs.pageSetup);
 
-    MIME_InitDefaults();
-    BBAR_SetDefaultButtons();
+    if (gPrefsAbove.setViewerDefaults)
+        gPrefsAbove.setViewerDefaults();
+    if (gPrefsAbove.setButtonDefaults)
+        gPrefsAbove.setButtonDefaults();
 }
 
 /* --- Reading one key of each kind. */
@@ -264,5 +265,6 @@ void PREF_ReadIni(void)
     READ_TEXT("Helpers", "telnet", p->telnet);
 
     PREF_ReadCustomMenu();
-    PREF_ReadViewers();
+    if (gPrefsAbove.readViewers)
+        gPrefsAbove.readViewers();
 }

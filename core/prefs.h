@@ -126,27 +126,25 @@ struct Preferences {
 
 extern Preferences gPrefs;
 
-/* Fills gPrefs with the built-in defaults, the built-in MIME types, the
- * button-bar defaults and the page-setup defaults. */
+/* Fills gPrefs with the built-in defaults and the page-setup defaults,
+ * then has the layers above set theirs (the built-in MIME types, the
+ * button-bar defaults: see gPrefsAbove). */
 void PREF_SetDefaults(void);
 
-/* Reads the INI file into gPrefs, then the Custom URL menu, then the viewer
- * table (which is written back at once). */
+/* Reads the INI file into gPrefs, then the Custom URL menu, then (through
+ * gPrefsAbove) the viewer table, which is written back at once. */
 void PREF_ReadIni(void);
 
-/* The viewer table: the MIME rows in the INI sections [Viewers], [TDI_Viewers],
- * [Suffixes], [Encodings], [MIME Descriptions], plus [Helpers]. */
-void PREF_ReadViewers(void);
-void PREF_WriteViewers(void);
-
-/* Writes every user-changeable setting, then the viewer table. */
+/* Writes every user-changeable setting, then (through gPrefsAbove) the
+ * viewer table. */
 void PREF_WriteIni(void);
 
 /* Stores the frame's rectangle as the document-window geometry and writes
  * it; nothing for a minimised frame. */
 void PREF_SaveWindowGeometry(HWND frame);
 
-/* Frees the Custom URL list and the MIME table (shutdown). */
+/* Frees the Custom URL list and (through gPrefsAbove) the MIME table
+ * (shutdown). */
 void PREF_FreeAtExit(void);
 
 /* File locations.  Directory results end with a backslash; buffers hold at
@@ -172,5 +170,20 @@ COLORREF PREF_GetTextColor(void);
 enum { PREF_CUSTOM_MENU_FIRST = 32544, PREF_CUSTOM_MENU_LIMIT = 32577, PREF_CUSTOM_MAX = 32 };
 void PREF_BuildCustomMenu(HMENU menuBar);
 void PREF_RunCustomMenuItem(WindowRecord *window, int index);
+
+/* What the settings ask of the layers above them: the tables those layers
+ * keep as settings of their own (the network's viewer table, the button
+ * bar's buttons) and opening a Custom URL menu address.  Each layer fills
+ * its entries once at start-up; an entry left empty does nothing, so the
+ * settings work alone. */
+struct PrefsAbove {
+    void (*setViewerDefaults)(void);   /* the built-in MIME types */
+    void (*readViewers)(void);         /* the viewer table from the INI file */
+    void (*writeViewers)(void);        /* ...and back */
+    void (*freeViewers)(void);         /* at exit */
+    void (*setButtonDefaults)(void);   /* the button bar's default buttons */
+    void (*openURL)(WindowRecord *window, const char *address);
+};
+extern PrefsAbove gPrefsAbove;
 
 #endif

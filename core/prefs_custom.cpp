@@ -16,7 +16,6 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "lumeret_core_ids.h"
-#include "shell/frame.h"
 
 static const char kSection[] = "Custom_URL_Menu";
 
@@ -124,8 +123,8 @@ void PREF_RunCustomMenuItem(WindowRecord *window, int index)
             ERR_FormatText(text, sizeof text, format, command, 0);
             ERR_Report(0, IDS_TEXT_PAIR, text, 0);
         }
-    } else if (strcmp(copy, "-") != 0) {
-        FRAME_OpenURL(window, copy, 0);
+    } else if (strcmp(copy, "-") != 0 && gPrefsAbove.openURL) {
+        gPrefsAbove.openURL(window, copy);
     }
     free(copy);
 }

@@ -8,8 +8,8 @@
 #include "core/app.h"
 #include "core/res.h"
 #include "core/strutil.h"
+#include "core/url.h"
 #include "lumeret_core_ids.h"
-#include "net/file.h"
 
 enum { PREF_PATH = MAX_PATH, PREF_URL = 1025 };
 

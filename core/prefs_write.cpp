@@ -9,7 +9,6 @@
 #include "core/app.h"
 #include "core/hashlist.h"
 #include "core/prefs_ini.h"
-#include "net/mime.h"
 
 static void writeText(const char *section, const char *key, const char *text)
 {
@@ -115,7 +114,8 @@ void PREF_WriteIni(void)
     writeText("PageSetup", "footer_left", s->footerLeft);
     writeText("PageSetup", "footer_right", s->footerRight);
 
-    PREF_WriteViewers();
+    if (gPrefsAbove.writeViewers)
+        gPrefsAbove.writeViewers();
 }
 
 void PREF_SaveWindowGeometry(HWND frame)
@@ -140,5 +140,6 @@ void PREF_FreeAtExit(void)
         HLIST_Delete(gPrefs.customURLs);
         gPrefs.customURLs = 0;
     }
-    MIME_FreeAll();
+    if (gPrefsAbove.freeViewers)
+        gPrefsAbove.freeViewers();
 }

@@ -15,7 +15,8 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "lumeret_core_ids.h"
-#include "shell/frame.h"
+
+ProgramWindows gProgramWindows;
 
 static int IsBlank(char c)
 {
@@ -163,8 +164,8 @@ void APP_ShowHelp(HWND window)
     STR_AppendMax(path, file, sizeof path);
     if (IsWinHelpFile(file))
         WinHelpA(gApp.hiddenWindow, path, HELP_CONTENTS, 0);
-    else
-        FRAME_OpenLocalFile(0, path);
+    else if (gProgramWindows.openLocalFile)
+        gProgramWindows.openLocalFile(path);
 }
 
 void APP_QuitHelp(void)

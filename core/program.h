@@ -36,4 +36,12 @@ void APP_ShowHelp(HWND window);
 /* Closes WinHelp at exit. */
 void APP_QuitHelp(void);
 
+/* What starting programs asks of the windows: opening a help file that is
+ * not WinHelp's in a new browser window.  The shell fills it once at
+ * start-up; until then such a help file is not opened. */
+struct ProgramWindows {
+    void (*openLocalFile)(const char *path);
+};
+extern ProgramWindows gProgramWindows;
+
 #endif

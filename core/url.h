@@ -57,4 +57,11 @@ char *URL_HidePassword(const char *address);
 /* 0-9 for "0"-"9", 10-15 for "A"-"F" and "a"-"f"; ch - 87 for other values. */
 int URL_HexValue(int ch);
 
+/* Rewrites a local path, in place, into address-path form: ':' becomes
+ * '|', '\' becomes '/', and the result is URL-escaped (keeping '|').
+ * Callers put "file:///" in front.  0, or -1 when the result does not fit
+ * in the buffer's size bytes or memory runs out (the path is then left as
+ * it was). */
+int FILE_LocalPathToURL(char *path, int size);
+
 #endif

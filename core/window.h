@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
+#include "core/bevelbox.h"
 #include "core/hashlist.h"
 #include "core/list.h"
-#include "shell/bevelbox.h"
 
 struct Document;
 struct Request;
@@ -92,16 +92,11 @@ struct WindowRecord {
     char searchText[512];      /* the last text searched for; empty: none */
     int matchCase;
     int pointerOnLink;         /* the pointer is over a link */
+    int busyCursor;            /* the busy level the pointer was last refreshed for */
 };
 
 /* Head of the list of all window records, newest first. */
 extern WindowRecord *gWindowList;
-
-/* Makes a record of the given type and links it in front of gWindowList.
- * Types 1 and 4 get a document cache, the three requests and a session
- * history; every type but 4 gets the next window number.  Reports string
- * 20055 and answers 0 when memory runs out. */
-WindowRecord *WIN_New(int type);
 
 /* The record is in gWindowList (records are checked this way, never by
  * trusting a pointer carried in a message or timer id). */
@@ -113,21 +108,5 @@ WindowRecord *WIN_FindById(unsigned windowId);
 /* The listed record answering that DDE transaction, or 0 (transaction 0
  * finds nothing). */
 WindowRecord *WIN_FindByTransaction(unsigned transaction);
-
-/* Makes the document current in the window, sets the frame title and shows
- * the document's form fields. */
-void WIN_SetCurrentDoc(Document *document, WindowRecord *window);
-
-/* Stops showing the document: hides its fields, saves the scroll offsets in
- * it and lowers its shown-by count.  An incomplete document is removed from
- * the cache and destroyed.  Nothing for a null document. */
-void WIN_ReleaseCurrentDoc(Document *document, WindowRecord *window);
-
-/* After the text size or the font faces changed: every cached document of
- * every window gets the new size, and shown documents are laid out again. */
-void WIN_RefreshAllFonts(void);
-
-/* Closes a kept-open connection through the closing function of its kind. */
-void WIN_CloseCachedConnection(CachedConnection *connection);
 
 #endif

@@ -4,13 +4,13 @@
  * aligned) counts for neither alignment of the line that holds it. */
 #include "document/align.h"
 
-#include "core/document.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/linelayout.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
-#include "document/tables.h"
 #include "document/tablelayout.h"
+#include "document/tables.h"
 
 static int IsImage(int kind)
 {

@@ -13,7 +13,6 @@
 #include <time.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/palette.h"
 #include "core/prefs.h"
@@ -21,22 +20,23 @@
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
-#include "core/wintitle.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/htmldtd.h"
 #include "document/stylesheet.h"
 #include "document/tables.h"
 #include "document/textpool.h"
+#include "document/windoc.h"
 #include "document/winlayout.h"
+#include "document/wintitle.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_document_ids.h"
 #include "media/imagecache.h"
 #include "net/loadurl.h"
 #include "net/request.h"
 #include "shell/busy.h"
-#include "shell/globhist.h"
 #include "shell/view.h"
 
 #define BLD_BULLET 0x95        /* the Windows-1252 bullet of UL items */
@@ -928,7 +928,8 @@ void BLD_SetTitle(DocBuilder *b, const char *text)
         STR_SetWindowTitle(b->window);
     if (b->recordVisit && !b->visitRecorded) {
         b->visitRecorded = 1;
-        GH_AddVisit(doc->url, doc->title, time(NULL));
+        if (gDocumentWindows.addVisit)
+            gDocumentWindows.addVisit(doc->url, doc->title, time(NULL));
     }
 }
 

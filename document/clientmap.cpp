@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -20,11 +20,11 @@
 #include "core/url.h"
 #include "core/window.h"
 #include "document/builder.h"
+#include "document/document.h"
 #include "document/htmldtd.h"
 #include "document/sgml.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_document_ids.h"
-#include "net/atom.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "shell/busy.h"

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
+#include "core/atom.h"
 #include "core/hashlist.h"
-#include "net/atom.h"
 
 struct Request;
 struct Stream;

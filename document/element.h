@@ -179,4 +179,8 @@ struct DocElement {
  * succeeds (nothing changes).  The array may move. */
 int ELEM_GrowArray(DocElement **elements, int32_t *capacity);
 
+/* Frees an element array that ELEM_GrowArray may have grown (one made with
+ * calloc and never grown may also be freed with free). */
+void ELEM_FreeArray(DocElement *elements);
+
 #endif

@@ -5,9 +5,9 @@
 #include <string.h>
 #include <windows.h>
 
-#include "core/document.h"
 #include "core/error.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/textpool.h"
 #include "lumeret_document_ids.h"

@@ -15,12 +15,12 @@
 
 #include "core/app.h"
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "document/builder.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/textpool.h"
 #include "lumeret_document_ids.h"

@@ -10,10 +10,10 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/secreturl.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/textpool.h"

@@ -12,9 +12,9 @@
 #ifndef DOCUMENT_HTMLSTREAM_H
 #define DOCUMENT_HTMLSTREAM_H
 
+#include "core/atom.h"
 #include "core/charbuffer.h"
 #include "document/sgml.h"
-#include "net/atom.h"
 
 struct ByteBuffer;
 struct DocBuilder;

@@ -18,12 +18,13 @@
 #include <string.h>
 
 #include "core/async.h"
-#include "core/document.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/painter.h"
 #include "document/winlayout.h"
@@ -32,7 +33,6 @@
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media/imgprogress.h"
-#include "net/atom.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "shell/busy.h"

@@ -7,11 +7,12 @@
 
 #include <stdlib.h>
 
-#include "core/document.h"
+#include "core/memgrow.h"
 #include "core/error.h"
-#include "core/font.h"
 #include "document/align.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/forms.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
@@ -48,7 +49,8 @@ static int ResizeLines(Document *d, int capacity)
 {
     if (capacity <= d->lineCapacity || capacity > 0x7FFFFFFF / (int)sizeof(LineRecord))
         return 0;
-    LineRecord *grown = (LineRecord *)realloc(d->lines, (size_t)capacity * sizeof(LineRecord));
+    LineRecord *grown = (LineRecord *)MEM_Grow(d->lines, (size_t)d->lineCapacity * sizeof(LineRecord),
+                                               (size_t)capacity * sizeof(LineRecord));
     if (!grown)
         return 0;
     d->lines = grown;

@@ -8,9 +8,9 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
-#include "core/font.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/layout.h"
 #include "document/stylesheet.h"
 #include "document/textpool.h"

@@ -8,13 +8,13 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
-#include "core/font.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/align.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/forms.h"
 #include "document/layout.h"
 #include "document/linelayout.h"

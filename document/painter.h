@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "core/document.h"
+#include "document/document.h"
 
 struct WindowRecord;
 struct DocElement;

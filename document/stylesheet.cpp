@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/font.h"
+#include "document/font.h"
 #include "document/measure.h"
 
 StyleSheet *gStyleSheet;

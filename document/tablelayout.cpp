@@ -18,7 +18,7 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/linelayout.h"
 #include "document/measure.h"

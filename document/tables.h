@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "core/document.h"
+#include "document/document.h"
 
 struct DocBuilder;
 

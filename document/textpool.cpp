@@ -8,8 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/font.h"
+#include "core/memgrow.h"
 #include "core/strutil.h"
+#include "document/font.h"
 #include "document/layout.h"
 #include "document/measure.h"
 
@@ -204,7 +205,7 @@ static int TXT_Resize(TextPool *pool, int64_t wanted)
 {
     if (wanted <= pool->capacity || wanted > 0x7FFFFFFF)
         return -1;
-    char *grown = (char *)realloc(pool->data, (size_t)wanted);
+    char *grown = (char *)MEM_Grow(pool->data, (size_t)pool->capacity, (size_t)wanted);
     if (!grown)
         return -1;
     memset(grown + pool->capacity, 0, (size_t)(wanted - pool->capacity));

@@ -6,9 +6,9 @@
 #include <string.h>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/res.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/stylesheet.h"
 #include "document/textpool.h"
@@ -54,16 +54,20 @@ static void PLAIN_WriteIndent(PlainWriter *pw)
     if (!pw->lineStart)
         return;
     int n = pw->indent / 2;
-    for (int i = 0; i < n; i++) {
-        if (i == n - 1 && pw->bulletPending) {
-            char bullet[3] = {' ', ' ', n == 1 ? '*' : n == 2 ? 'o' : '+'};
-            Put(pw, bullet, 3);
-            pw->bulletPending = 0;
-        }
-        Put(pw, "\t", 1);
+    if (n <= 0)
+        return;
+    /* A tab a level, the bullet of an item before the last: the tabs go in
+     * blocks, as deep lists indent every line by dozens. */
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (int left = n - 1; left > 0; left -= (int)sizeof kTabs - 1)
+        Put(pw, kTabs, left < (int)sizeof kTabs - 1 ? left : (int)sizeof kTabs - 1);
+    if (pw->bulletPending) {
+        char bullet[3] = {' ', ' ', n == 1 ? '*' : n == 2 ? 'o' : '+'};
+        Put(pw, bullet, 3);
+        pw->bulletPending = 0;
     }
-    if (n > 0)
-        pw->lineStart = 0;
+    Put(pw, kTabs, 1);
+    pw->lineStart = 0;
 }
 
 static void PLAIN_WriteWrapped(PlainWriter *pw, const char *text, int length)

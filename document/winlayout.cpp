@@ -11,10 +11,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
+#include "core/app.h"
 #include "core/error.h"
 #include "core/window.h"
-#include "core/app.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/layout.h"
 #include "document/linelayout.h"

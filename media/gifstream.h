@@ -8,8 +8,8 @@
 #include <stdint.h>
 #include <windows.h>
 
+#include "core/atom.h"
 #include "media/gif.h"
-#include "net/atom.h"
 
 struct Request;
 struct Stream;

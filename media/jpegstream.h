@@ -5,8 +5,8 @@
 #ifndef MEDIA_JPEGSTREAM_H
 #define MEDIA_JPEGSTREAM_H
 
+#include "core/atom.h"
 #include "media/jpeg.h"
-#include "net/atom.h"
 
 struct Request;
 struct Stream;

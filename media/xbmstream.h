@@ -4,7 +4,7 @@
 #ifndef MEDIA_XBMSTREAM_H
 #define MEDIA_XBMSTREAM_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct Stream;

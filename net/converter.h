@@ -6,7 +6,7 @@
 #ifndef NET_CONVERTER_H
 #define NET_CONVERTER_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct ListNode;
 typedef ListNode List;

@@ -20,7 +20,7 @@
 #ifndef NET_DCACHE_H
 #define NET_DCACHE_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct Stream;

@@ -7,6 +7,8 @@
 
 #include <stdio.h>
 
+#include "core/url.h"
+
 struct Request;
 struct Stream;
 struct WindowRecord;
@@ -68,12 +70,5 @@ void FILE_ListHeader(void *structured, const char *name, int isLocalPath);
 /* One entry of a listing page: a link to base + "/" + the escaped name,
  * showing the name ("< name > " for a directory). */
 void FILE_ListEntry(void *structured, const char *base, const char *name, int isDirectory);
-
-/* Rewrites a local path, in place, into address-path form: ':' becomes
- * '|', '\' becomes '/', and the result is URL-escaped (keeping '|').
- * Callers put "file:///" in front.  0, or -1 when the result does not fit
- * in the buffer's size bytes or memory runs out (the path is then left as
- * it was). */
-int FILE_LocalPathToURL(char *path, int size);
 
 #endif

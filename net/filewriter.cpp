@@ -28,6 +28,7 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_net_ids.h"
 #include "net/mime.h"
+#include "net/prefs_viewers.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "shell/busy.h"

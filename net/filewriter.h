@@ -12,7 +12,7 @@
 
 #include <stdio.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct MimeType;
 struct Request;

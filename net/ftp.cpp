@@ -27,6 +27,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/socklib.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 
 enum {

@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/hostaddr.h"
 
 struct CachedConnection;

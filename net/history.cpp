@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "net/loadurl.h"
 #include "net/request.h"
 

@@ -29,6 +29,7 @@
 #include "net/response.h"
 #include "net/socklib.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 #include "shell/hidden.h"
 

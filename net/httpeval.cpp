@@ -8,11 +8,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/url.h"
+#include "document/document.h"
 #include "lumeret_ids.h"
 #include "net/http.h"
 #include "net/httpmsg.h"

@@ -6,7 +6,7 @@
 #ifndef NET_HTTPEVAL_H
 #define NET_HTTPEVAL_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HttpLoad;
 struct RecvBuffer;

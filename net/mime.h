@@ -18,7 +18,7 @@
 #ifndef NET_MIME_H
 #define NET_MIME_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/converter.h"
 
 struct HashList;

@@ -20,6 +20,7 @@
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/response.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 
 enum {

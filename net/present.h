@@ -10,7 +10,7 @@
 #ifndef NET_PRESENT_H
 #define NET_PRESENT_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/converter.h"
 
 struct PresentServices {

@@ -8,7 +8,7 @@
 #ifndef NET_PROTOCOL_H
 #define NET_PROTOCOL_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct ListNode;
 typedef ListNode List;

@@ -9,7 +9,7 @@
 #ifndef NET_REQUEST_H
 #define NET_REQUEST_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct ListNode;
 typedef ListNode List;

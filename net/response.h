@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct RecvBuffer;
 struct Request;

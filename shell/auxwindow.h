@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "net/atom.h"
 #include "net/filewriter.h"
+#include "core/atom.h"
 
 struct HashList;
 struct Request;

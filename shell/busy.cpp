@@ -59,6 +59,21 @@ static char *CopyText(const char *text)
     return copy;
 }
 
+/* The pointer's shape follows the busy level (idle and working look alike):
+ * it is refreshed only when that changes.  Each refresh moves the pointer
+ * where it is, which costs a round trip to the window system and a mouse
+ * move, and a page of many pictures pushes and pops once a picture. */
+static void RefreshCursorOnChange(WindowRecord *window)
+{
+    int level = BUSY_GetLevel(window);
+    if (level < BUSY_BACKGROUND)
+        level = BUSY_IDLE;
+    if (level == window->busyCursor)
+        return;
+    window->busyCursor = level;
+    GWC_RefreshCursor(window);
+}
+
 void BUSY_Refresh(WindowRecord *window)
 {
     if (!window)
@@ -108,7 +123,7 @@ void BUSY_Push(WindowRecord *window, int level, const char *message)
     entry->next = top;
     window->busyStack = entry;
     StoreRange(entry, 0, 100, 1);
-    GWC_RefreshCursor(window);
+    RefreshCursorOnChange(window);
     BUSY_Refresh(window);
 }
 
@@ -128,7 +143,7 @@ void BUSY_Pop(WindowRecord *window)
         free(top->message);
         free(top);
     }
-    GWC_RefreshCursor(window);
+    RefreshCursorOnChange(window);
     BUSY_Refresh(window);
 }
 
@@ -155,7 +170,7 @@ void BUSY_SetMessage(WindowRecord *window, int level, const char *message)
     if (top->level >= BUSY_MODAL)
         BHBAR_SetStatusText(window, "");
     else
-        GWC_RefreshCursor(window);
+        RefreshCursorOnChange(window);
 }
 
 void BUSY_SetLevel(WindowRecord *window, int level, int count)
@@ -169,7 +184,7 @@ void BUSY_SetLevel(WindowRecord *window, int level, int count)
         BHBAR_SetStatusText(window, "");
     else
         BHBAR_DrawStatusText(window);
-    GWC_RefreshCursor(window);
+    RefreshCursorOnChange(window);
 }
 
 void BUSY_SetRange(WindowRecord *window, int low, int high, unsigned range)

@@ -9,10 +9,10 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "shell/busy.h"
 #include "shell/gwc.h"

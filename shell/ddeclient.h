@@ -12,7 +12,7 @@
 #ifndef SHELL_DDECLIENT_H
 #define SHELL_DDECLIENT_H
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct Request;
 struct WindowRecord;

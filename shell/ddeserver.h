@@ -14,7 +14,7 @@
 #include <windows.h>
 #include <ddeml.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct ProtocolRecord;

@@ -4,6 +4,7 @@
  * cannot go on.  Nothing here talks to another application directly: what
  * must be told to one is left to the client side, which waits until the
  * caller's own transaction is over. */
+#include "net/winrecord.h"
 #include "shell/ddeserver.h"
 
 #include <stdio.h>
@@ -12,11 +13,11 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/list.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "net/http.h"
 #include "net/loadurl.h"
 #include "net/mime.h"

@@ -7,10 +7,10 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/find.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"

@@ -9,8 +9,8 @@
 
 #include <time.h>
 
+#include "core/atom.h"
 #include "core/hashlist.h"
-#include "net/atom.h"
 
 struct Request;
 struct Stream;

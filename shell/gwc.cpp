@@ -6,16 +6,16 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/mainloop.h"
 #include "core/res.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "shell/frame.h"
 #include "shell/hotwin.h"
-#include "shell/statusbar.h"
 #include "shell/messages.h"
+#include "shell/statusbar.h"
 #include "shell/view.h"
 
 HBRUSH gFaceBrush;

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "shell/bevelbox.h"
+#include "core/bevelbox.h"
 
 struct WindowRecord;
 

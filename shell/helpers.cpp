@@ -9,6 +9,7 @@
 #include "core/prefs.h"
 #include "lumeret_shell_ids.h"
 #include "net/mime.h"
+#include "net/prefs_viewers.h"
 #include "shell/filetype.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"

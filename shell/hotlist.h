@@ -12,8 +12,8 @@
 #ifndef SHELL_HOTLIST_H
 #define SHELL_HOTLIST_H
 
+#include "core/atom.h"
 #include "core/hashlist.h"
-#include "net/atom.h"
 
 struct Request;
 struct Stream;

@@ -6,11 +6,11 @@
 #include <windows.h>
 
 #include "core/async.h"
+#include "core/atom.h"
 #include "core/diskfile.h"
 #include "core/error.h"
 #include "core/strutil.h"
 #include "lumeret_net_ids.h"
-#include "net/atom.h"
 #include "net/file.h"
 #include "net/protocol.h"
 #include "net/request.h"

@@ -3,7 +3,7 @@
 #ifndef SHELL_MEDIAWIN_H
 #define SHELL_MEDIAWIN_H
 
-/* Fills the tables: the busy display for the picture streams, the rows a
+/* Fills the tables (SHELL_ServeLowerLayers calls it): the busy display for the picture streams, the rows a
  * document draws as a picture arrives and the page behind its pictures. */
 void MEDIA_ConnectWindows(void);
 

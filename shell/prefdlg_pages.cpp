@@ -11,16 +11,17 @@
 
 #include "core/app.h"
 #include "core/error.h"
-#include "core/font.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/font.h"
 #include "lumeret_shell_ids.h"
 #include "net/dcache.h"
 #include "shell/messages.h"
 #include "shell/prefdlg.h"
 #include "shell/toolbar.h"
+#include "shell/winfonts.h"
 
 /* The largest cache limit: its bytes must fit the cache's 32-bit count. */
 static const long kMaxCacheKilobytes = 4194303;

@@ -11,14 +11,14 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/error.h"
-#include "core/font.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/painter.h"
 #include "document/stylesheet.h"
 #include "document/winlayout.h"

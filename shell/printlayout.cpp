@@ -5,9 +5,9 @@
 #include <string.h>
 #include <time.h>
 
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 
 RECT PRINT_PrintableArea(const PageSetupRecord *s, int pageWidth, int pageHeight, int pixelsX,

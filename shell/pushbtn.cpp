@@ -235,8 +235,11 @@ static LRESULT CALLBACK PUSHBTN_WndProc(HWND h, UINT message, WPARAM wParam, LPA
         }
         break;
     case PM_PUSHBTN_ENABLE:
-        b->enabled = wParam ? 1 : 0;
-        InvalidateRect(h, 0, FALSE);
+        /* the busy stack enables Stop at every push: only a change repaints */
+        if (b->enabled != (wParam ? 1 : 0)) {
+            b->enabled = wParam ? 1 : 0;
+            InvalidateRect(h, 0, FALSE);
+        }
         return 0;
     case WM_DESTROY:
         if (sHelpButton == h)

@@ -12,8 +12,8 @@
 
 #include <windows.h>
 
+#include "core/atom.h"
 #include "media/soundfile.h"
-#include "net/atom.h"
 
 struct HashList;
 struct Request;

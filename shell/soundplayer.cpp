@@ -13,13 +13,13 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "media/imgdisplay.h"
-#include "net/atom.h"
 #include "shell/auxwindow.h"
 #include "shell/gwc.h"
 #include "shell/saveas.h"

@@ -10,12 +10,12 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/secreturl.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "net/loadurl.h"
 #include "shell/animbtn.h"

@@ -8,9 +8,9 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/painter.h"
 #include "document/textpool.h"

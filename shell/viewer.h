@@ -12,7 +12,7 @@
 #include <stdint.h>
 #include <windows.h>
 
-#include "net/atom.h"
+#include "core/atom.h"
 
 struct HashList;
 struct PageSetupRecord;

@@ -11,8 +11,8 @@
 
 #include <string.h>
 
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/formsubmit.h"

@@ -8,11 +8,11 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/formsubmit.h"
 #include "document/textpool.h"

@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/stylesheet.h"
 

@@ -5,10 +5,10 @@
  * pointer is held outside it). */
 #include "shell/view.h"
 
-#include "core/document.h"
-#include "core/font.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/measure.h"
 #include "document/painter.h"
 #include "document/textpool.h"

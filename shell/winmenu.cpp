@@ -8,7 +8,7 @@
 #include "core/modallock.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "core/wintitle.h"
+#include "document/wintitle.h"
 #include "shell/gwc.h"
 #include "shell/hotwin.h"
 #include "shell/sound.h"

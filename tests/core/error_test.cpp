@@ -1,6 +1,5 @@
 /* Error reporting: silent records and their codes, the formatting of
- * message texts, and where a shown text goes (the Errors window of the
- * window concerned, the thread's window, or the pending text). */
+ * message texts, and what a shown text asks of the windows. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,46 +7,39 @@
 
 #include <string>
 
-#include "core/async.h"
 #include "core/error.h"
 #include "core/window.h"
 #include "lumeret_core_ids.h"
-#include "lumeret_shell_ids.h"
-#include "shell/errorwin.h"
 
 namespace {
 
-/* A browser-window record with a real top-level frame. */
+/* A browser-window record, no window needed. */
 struct TestWindow {
     WindowRecord *record;
     TestWindow()
     {
         record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
         record->type = WINDOW_BROWSER;
-        record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                            NULL, NULL, GetModuleHandleA(NULL), NULL);
     }
-    ~TestWindow()
-    {
-        if (record->errorsWindow)
-            DestroyWindow(record->errorsWindow);
-        DestroyWindow(record->frameWindow);
-        free(record);
-    }
-    std::string errorsText() const
-    {
-        char text[4096] = "";
-        if (record->errorsWindow)
-            GetDlgItemTextA(record->errorsWindow, IDC_ERRORS_TEXT, text, sizeof text);
-        return text;
-    }
+    ~TestWindow() { free(record); }
 };
 
-/* Moves whatever earlier tests left pending out of the way. */
-void dropPending()
+/* Stand-ins for the windows: what was shown and how the busy animation went. */
+std::string gShown;
+int gAnimating;
+std::string gAnimationSteps;
+int keepText(WindowRecord *, const char *text)
 {
-    TestWindow sink;
-    ERRWIN_FlushPending(sink.record);
+    gShown += text;
+    gShown += "|";
+    return 1;
+}
+int setAnimation(WindowRecord *, int on)
+{
+    int was = gAnimating;
+    gAnimating = on;
+    gAnimationSteps += on ? "1" : "0";
+    return was;
 }
 
 TEST(ErrorTest, SilentRecordsKeepACodeAndShowNothing)
@@ -64,8 +56,6 @@ TEST(ErrorTest, SilentRecordsKeepACodeAndShowNothing)
         ERR_Report(answering.record, c.id, "x", 0);
         EXPECT_EQ(c.code, answering.record->jobError) << c.id;
     }
-    EXPECT_EQ(nullptr, job.record->errorsWindow);
-    EXPECT_EQ(nullptr, answering.record->errorsWindow);
     EXPECT_EQ(-16, ERR_SilentCode(12345));
 }
 
@@ -98,71 +88,25 @@ TEST(ErrorTest, FormatIsCutToTheBuffer)
     EXPECT_EQ('[', out[0]);
 }
 
-TEST(ErrorTest, TextsForAWindowAppearInItsErrorsWindowEachOnItsLine)
+TEST(ErrorTest, ShownTextsGoToTheWindowsWithTheBusyAnimationPaused)
 {
-    dropPending();
+    gShown.clear();
+    gAnimationSteps.clear();
+    gAnimating = 1;
+    gErrorWindows.show = keepText;
+    gErrorWindows.setBusyAnimation = setAnimation;
     TestWindow w;
-    ERR_Report(w.record, IDS_TEXT_PAIR, "first", 0);
-    ERR_Report(w.record, IDS_TEXT_PAIR, "second ", "part");
-    ASSERT_NE(nullptr, w.record->errorsWindow);
-    EXPECT_EQ("first\r\nsecond part\r\n", w.errorsText());
-    EXPECT_FALSE(IsWindowEnabled(w.record->frameWindow));
-
-    /* Closing it enables the frame again and forgets it; the next error
-     * opens a new, empty one. */
-    SendMessageA(w.record->errorsWindow, WM_CLOSE, 0, 0);
-    EXPECT_EQ(nullptr, w.record->errorsWindow);
-    EXPECT_TRUE(IsWindowEnabled(w.record->frameWindow));
+    EXPECT_EQ(1, ERR_Show(w.record, IDS_TEXT_PAIR, "first ", "part"));
     ERR_Report(w.record, IDS_NO_MEMORY, 0, 0);
-    EXPECT_EQ("Insufficient memory for requested operation.  Close unused applications and try again.\r\n",
-              w.errorsText());
-}
+    EXPECT_EQ("first part|Insufficient memory for requested operation.  Close unused applications "
+              "and try again.|",
+              gShown);
+    EXPECT_EQ("0101", gAnimationSteps);
+    EXPECT_EQ(1, gAnimating);
 
-TEST(ErrorTest, TextsWithoutAnyWindowWaitForTheFirstWindow)
-{
-    dropPending();
-    ERR_Report(0, IDS_TEXT_PAIR, "x%sy", 0);
-    ERR_Report(0, IDS_TEXT_PAIR, "a", "b");
-    TestWindow first;
-    ERRWIN_FlushPending(first.record);
-    EXPECT_EQ("x%sy\r\nab\r\n\r\n", first.errorsText());
-    TestWindow second;
-    ERRWIN_FlushPending(second.record);   /* nothing pending any more */
-    EXPECT_EQ(nullptr, second.record->errorsWindow);
-}
-
-/* A step that reports with no window. */
-int gReportId;
-int Reporter_Async(WindowRecord *, int, void **)
-{
-    ERR_Report(0, gReportId, "step", 0);
-    return ASYNC_DONE;
-}
-
-TEST(ErrorTest, ReportWithoutWindowInsideAStepConcernsTheThreadsWindow)
-{
-    dropPending();
-    TestWindow w;
-    ASYNC_Init();
-    gReportId = IDS_TEXT_PAIR;
-    ASYNC_StartThread(Reporter_Async, 0, w.record);
-    ASYNC_RunSlice();
-    EXPECT_EQ("step\r\n", w.errorsText());
-}
-
-TEST(ErrorTest, ReportWithoutWindowFromAWindowlessJobStaysSilent)
-{
-    dropPending();
-    TestWindow job;
-    job.record->type = WINDOW_JOB;
-    ASYNC_Init();
-    gReportId = 20061;
-    ASYNC_StartThread(Reporter_Async, 0, job.record);
-    ASYNC_RunSlice();
-    EXPECT_EQ(-3, job.record->jobError);
-    TestWindow later;
-    ERRWIN_FlushPending(later.record);
-    EXPECT_EQ(nullptr, later.record->errorsWindow);  /* nothing was kept */
+    /* Without windows a text is shown nowhere. */
+    gErrorWindows = ErrorWindows();
+    EXPECT_EQ(0, ERR_Show(w.record, IDS_NO_MEMORY, 0, 0));
 }
 
 }  // namespace

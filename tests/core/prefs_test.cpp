@@ -11,11 +11,10 @@
 #include <string>
 
 #include "core/app.h"
+#include "core/error.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "lumeret_shell_ids.h"
-#include "shell/errorwin.h"
 #include "ini_fixture.h"
 
 namespace {
@@ -59,9 +58,23 @@ TEST(PrefsTest, MissingFileGivesTheDefaults)
     EXPECT_STREQ("&t", p.pageSetup.footerRight);
     EXPECT_EQ(0, p.Custom_URL_Enable);
     EXPECT_EQ(nullptr, p.customURLs);
-    EXPECT_EQ(1, p.Show_Toolbar);
-    EXPECT_EQ(24, p.buttonSize);
-    EXPECT_EQ(13, p.buttonCount);
+}
+
+/* The defaults of tables kept above the settings are asked of their layers. */
+int gViewerDefaults, gButtonDefaults;
+void countViewerDefaults() { gViewerDefaults++; }
+void countButtonDefaults() { gButtonDefaults++; }
+
+TEST(PrefsTest, DefaultsOfTheTablesAboveAreAskedOfTheirLayers)
+{
+    PrefsAbove kept = gPrefsAbove;
+    gPrefsAbove.setViewerDefaults = countViewerDefaults;
+    gPrefsAbove.setButtonDefaults = countButtonDefaults;
+    gViewerDefaults = gButtonDefaults = 0;
+    PREF_SetDefaults();
+    EXPECT_EQ(1, gViewerDefaults);
+    EXPECT_EQ(1, gButtonDefaults);
+    gPrefsAbove = kept;
 }
 
 TEST(PrefsTest, BooleansAreYesOrTrueInAnyCase)
@@ -400,28 +413,22 @@ TEST(PrefsTest, TemporaryDirectoryEndsWithABackslash)
 
 namespace {
 
-/* The text that a failed launch reported, as the next document window's
- * Errors window shows it. */
-std::string reportedText()
+/* The texts that failed launches reported, each on its line, as the
+ * windows were asked to show them. */
+std::string gReported;
+int keepReport(WindowRecord *, const char *text)
 {
-    WindowRecord *record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
-    record->type = WINDOW_BROWSER;
-    record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL,
-                                        NULL, GetModuleHandleA(NULL), NULL);
-    ERRWIN_FlushPending(record);
-    char text[1024] = "";
-    if (record->errorsWindow) {
-        GetDlgItemTextA(record->errorsWindow, IDC_ERRORS_TEXT, text, sizeof text);
-        DestroyWindow(record->errorsWindow);
-    }
-    DestroyWindow(record->frameWindow);
-    free(record);
-    return text;
+    gReported += text;
+    gReported += "\r\n";
+    return 1;
 }
 
 TEST(PrefsTest, CustomCommandThatCannotStartIsReported)
 {
-    reportedText();   /* nothing left over from other tests */
+    ErrorWindows kept = gErrorWindows;
+    gErrorWindows = ErrorWindows();
+    gErrorWindows.show = keepReport;
+    gReported.clear();
     useIni("[Custom_URL_Menu]\nEnable=yes\nCount=2\nTitle_1=A\ncommand_1=no_such_program_42.exe\n"
            "Title_2=B\ncommand_2=C:\\nowhere\\tool.exe %s\n");
     PREF_SetDefaults();
@@ -431,8 +438,9 @@ TEST(PrefsTest, CustomCommandThatCannotStartIsReported)
     PREF_RunCustomMenuItem(0, 7);   /* no such entry: nothing */
     EXPECT_EQ("Unable to launch program 'no_such_program_42.exe'.  Please make sure it is in your path.\r\n"
               "Unable to launch program 'C:\\nowhere\\tool.exe %s'.  Please make sure it exists in the "
-              "specified directory.\r\n\r\n",
-              reportedText());
+              "specified directory.\r\n",
+              gReported);
+    gErrorWindows = kept;
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/document.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/builder.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"

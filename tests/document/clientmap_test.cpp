@@ -10,17 +10,18 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "net/converter.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "net/converter.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 
 namespace {

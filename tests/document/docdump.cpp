@@ -4,14 +4,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
 #include "document/textpool.h"
 #include "media/imagecache.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 const char *KindName(int kind)

@@ -9,12 +9,13 @@
 
 #include <string>
 
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/find.h"
 #include "document/layout.h"
 #include "layout_test.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 namespace {

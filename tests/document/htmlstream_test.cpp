@@ -4,21 +4,22 @@
 
 #include <string>
 
-#include "core/document.h"
+#include "core/atom.h"
 #include "core/hashlist.h"
 #include "core/window.h"
 #include "docdump.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/htmldtd.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "media/imagecache.h"
-#include "net/atom.h"
 #include "net/converter.h"
 #include "net/mime.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 
 namespace {
 

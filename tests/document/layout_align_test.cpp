@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "core/window.h"
 #include "document/align.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/layout.h"

@@ -9,10 +9,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
-#include "core/font.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/htmlstream.h"
 #include "document/layout.h"
 #include "document/linelayout.h"
@@ -23,6 +23,7 @@
 #include "media/imagecache.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 // ---- support ----
@@ -246,6 +247,47 @@ const int kUnit = 12;   // line unit
 int Leading(Document *d, int run)
 {
     return FONT_GetForRun(d, &d->elements[run])->metrics.tmExternalLeading;
+}
+
+// Growing keeps every record and the room beyond them reads as zero, up to
+// a long document's size; a large array mostly grows where it is (each move
+// copies it whole and has two arrays at once).
+TEST(ElementArray, GrowingKeepsTheRecordsAndMostlyStaysInPlace)
+{
+    int32_t capacity = 8;
+    DocElement *elements = (DocElement *)calloc((size_t)capacity, sizeof(DocElement));
+    ASSERT_TRUE(elements != NULL);
+    int used = 0, largeGrowths = 0, moves = 0;
+    while (capacity < 300000) {
+        for (; used < capacity; used++) {
+            memset(&elements[used], used & 0xFF, sizeof(DocElement));
+            elements[used].next = used;
+        }
+        int32_t before = capacity;
+        const DocElement *was = elements;
+        ASSERT_EQ(0, ELEM_GrowArray(&elements, &capacity));
+        ASSERT_EQ((int64_t)before * 3 / 2, capacity);
+        for (int i = before; i < capacity; i++)
+            ASSERT_EQ(0, elements[i].next | elements[i].kind | elements[i].rect.left) << i;
+        if ((size_t)before * sizeof(DocElement) >= (1u << 20)) {
+            largeGrowths++;
+            moves += elements != was;
+        }
+    }
+    EXPECT_GE(largeGrowths, 6);
+    EXPECT_LE(moves * 3, largeGrowths) << moves << " moves in " << largeGrowths;
+    for (int i = 0; i < used; i++)
+        ASSERT_TRUE(elements[i].next == i && elements[i].kind == (i & 0xFF)) << i;
+    ELEM_FreeArray(elements);
+
+    // A long document grown so is laid out and freed with it.
+    DocMaker page;
+    for (int i = 0; i < 20000; i++)
+        page.Text(i % 2 ? "word " : "other ");
+    page.End();
+    ASSERT_GE((size_t)page.doc->elementCapacity * sizeof(DocElement), (size_t)(1u << 20));
+    LayOut(page.doc, 400);
+    EXPECT_GT(page.doc->lineCount, 100);   // lines of short words, runs split among them
 }
 
 TEST(LineLayout, WordsWrapAfterTheLastBlankThatFits)

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "layout_test.h"
 #include "mutate.h"
 

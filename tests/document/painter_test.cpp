@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
+#include "canvas.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/element.h"
 #include "document/align.h"
+#include "document/document.h"
+#include "document/element.h"
 #include "document/forms.h"
 #include "document/painter.h"
 #include "document/stylesheet.h"
 #include "document/winlayout.h"
-#include "canvas.h"
 #include "layout_test.h"
 #include "media/imagecache.h"
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
-#include "core/font.h"
+#include "canvas.h"
+#include "core/atom.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "net/atom.h"
+#include "document/document.h"
 #include "document/element.h"
+#include "document/font.h"
 #include "document/layout.h"
 #include "document/painter.h"
 #include "document/textpool.h"
-#include "canvas.h"
 #include "layout_test.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/layout.h"
 #include "document/linelayout.h"

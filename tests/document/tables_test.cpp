@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "core/document.h"
 #include "core/window.h"
 #include "docdump.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/tables.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/window.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/find.h"
 #include "document/stylesheet.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/bytebuffer.h"
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/totext.h"
 #include "layout_test.h"
@@ -105,6 +105,19 @@ TEST(PlainText, LongWordsAreCutAndIndentLevelsBecomeTabs)
     for (const std::string &line : lines)
         if (line.find("four deep") != std::string::npos) {
             EXPECT_EQ("\t\t\x95" "four deep", line);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    // Forty lists: twenty.
+    std::string deep;
+    for (int i = 0; i < 40; i++)
+        deep += "<UL>";
+    LoadPage(w, deep + "<LI>forty deep");
+    lines = Lines(Take(PLAIN_DocumentToText(w)));
+    found = false;
+    for (const std::string &line : lines)
+        if (line.find("forty deep") != std::string::npos) {
+            EXPECT_EQ(std::string(20, '\t'), line.substr(0, line.find_first_not_of('\t')));
             found = true;
         }
     EXPECT_TRUE(found);

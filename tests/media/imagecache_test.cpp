@@ -8,9 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/imageload.h"
 #include "media/imagecache.h"

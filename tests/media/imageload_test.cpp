@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/async.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/clientmap.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/imageload.h"
 #include "gif_writer.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "gif_writer.h"
 #include "media/gif.h"

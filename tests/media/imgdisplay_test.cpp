@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media_fixture.h"

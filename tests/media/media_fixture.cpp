@@ -4,23 +4,12 @@
 #include <stdlib.h>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "media/imagecache.h"
-#include "net/atom.h"
 #include "net/request.h"
 #include "shell/busy.h"
-#include "shell/mediawin.h"
-
-/* The picture streams run as in the program: the windows' and documents'
- * tables are filled before the first test. */
-namespace {
-class ConnectedWindows : public ::testing::Environment {
-    void SetUp() override { MEDIA_ConnectWindows(); }
-};
-::testing::Environment *const kConnectedWindows =
-    ::testing::AddGlobalTestEnvironment(new ConnectedWindows);
-}
 
 void MediaFixture::SetUp()
 {

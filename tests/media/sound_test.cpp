@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "../net/alloc_counter.h"
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "media/soundfile.h"
-#include "net/atom.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"

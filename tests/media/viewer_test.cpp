@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/atom.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "gif_writer.h"
 #include "lumeret_ids.h"
 #include "media/jpeg.h"
-#include "net/atom.h"
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "net/stream.h"

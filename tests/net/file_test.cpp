@@ -10,12 +10,12 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/program.h"
 #include "core/window.h"
 #include "document/docdump.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/converter.h"
 #include "net/file.h"
@@ -24,6 +24,7 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/telnet.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "shell/frame.h"
 

@@ -22,6 +22,7 @@
 #include "net/mime.h"
 #include "net/request.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "shell/frame.h"
 
 namespace {

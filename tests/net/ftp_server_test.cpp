@@ -10,9 +10,9 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "load_fixture.h"
 #include "net/ftp.h"
 #include "net/loadurl.h"
@@ -21,6 +21,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

@@ -21,6 +21,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/spm.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "server_fixture.h"
 #include "sock_fixture.h"

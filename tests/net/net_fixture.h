@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/async.h"
-#include "net/atom.h"
+#include "core/atom.h"
 #include "net/stream.h"
 
 struct RecvBuffer;

@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/document.h"
 #include "document/docdump.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "net/converter.h"
 #include "net/protocol.h"

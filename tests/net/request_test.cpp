@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "alloc_counter.h"
+#include "core/atom.h"
 #include "core/list.h"
-#include "net/atom.h"
 #include "net/request.h"
 #include "net_fixture.h"
 

@@ -1,4 +1,5 @@
 /* Helpers of the tests that talk to the run's nginx. */
+#include "net/winrecord.h"
 #include "server_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,12 @@
 #include <map>
 
 #include "core/prefs.h"
+#include "load_fixture.h"
 #include "net/converter.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/response.h"
-#include "load_fixture.h"
 #include "net_fixture.h"
 #include "sock_fixture.h"
 

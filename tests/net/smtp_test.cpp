@@ -17,6 +17,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/smtp.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "shell/frame.h"

@@ -20,6 +20,7 @@
 #include "net/netsock.h"
 #include "net/recvbuf.h"
 #include "net/socklib.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "shell/hidden.h"
 #include "shell/messages.h"

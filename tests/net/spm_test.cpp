@@ -16,14 +16,15 @@
 #include "core/app.h"
 #include "core/modallock.h"
 #include "core/window.h"
+#include "load_fixture.h"
 #include "lumeret_ids.h"
 #include "net/httpmsg.h"
 #include "net/request.h"
 #include "net/spm.h"
-#include "shell/frame.h"
-#include "load_fixture.h"
+#include "net/winrecord.h"
 #include "net_fixture.h"
 #include "server_fixture.h"
+#include "shell/frame.h"
 
 namespace {
 

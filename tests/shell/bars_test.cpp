@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "shell/animbtn.h"
 #include "shell/busy.h"
@@ -552,6 +552,42 @@ TEST_F(Bars, HelpTextShowsOnHoverButNotWhileModalBusy)
     EXPECT_EQ(std::vector<int>{CMD_STOP}, sCommands);
     SetWindowLongPtrA(w->frameWindow, GWLP_WNDPROC, (LONG_PTR)sFrameProc);
     BUSY_Pop(w);
+}
+
+// Pictures of a page push and pop the busy stack one after another at the
+// same level: neither the pointer (each refresh is a mouse move) nor the
+// Stop button (a repaint) is touched until the level really changes.
+TEST_F(Bars, BusyStepsAtOneLevelLeaveThePointerAndStopAlone)
+{
+    WindowRecord *w = OpenWindow();
+    ASSERT_TRUE(w && w->viewWindow && w->stopButton);
+    RECT view;
+    GetWindowRect(w->viewWindow, &view);
+    SetCursorPos((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    Pump(0);
+    BUSY_Push(w, BUSY_BACKGROUND, "loading pictures");
+    Pump(0);
+    // What one round of pushes and pops queued: mouse moves and paints of Stop.
+    auto queued = [&](int *moves, int *stopPaints) {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            *moves += msg.message == WM_MOUSEMOVE;
+            *stopPaints += msg.message == WM_PAINT && msg.hwnd == w->stopButton;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    };
+    int moves = 0, stopPaints = 0;
+    for (int i = 0; i < 10; i++) {
+        BUSY_Push(w, BUSY_BACKGROUND, "fetching a picture");
+        BUSY_SetMessage(w, -1, "reading a picture");
+        BUSY_Pop(w);
+        queued(&moves, &stopPaints);
+    }
+    EXPECT_LE(moves, 2);
+    EXPECT_EQ(0, stopPaints);
+    BUSY_Pop(w);
+    EXPECT_EQ(BUSY_IDLE, w->busyCursor);
 }
 
 TEST_F(Bars, AnimationRunsWhileTheWindowIsBusy)

@@ -9,22 +9,23 @@
 
 #include <string>
 
-#include "net/load_fixture.h"
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/error.h"
 #include "core/window.h"
+#include "document/docdump.h"
+#include "document/document.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
+#include "net/load_fixture.h"
 #include "net/loadurl.h"
+#include "net/winrecord.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/openlocal.h"
 #include "shell/prompt.h"
 #include "shell/unhandled.h"
 #include "shell_fixture.h"
-#include "document/docdump.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/async.h"
-#include "core/document.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "lumeret_document_ids.h"
 #include "lumeret_shell_ids.h"

@@ -20,9 +20,9 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "net/load_fixture.h"
 #include "net/loadurl.h"

@@ -16,11 +16,11 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/formsubmit.h"

@@ -6,9 +6,10 @@
 #include <windows.h>
 
 #include "core/app.h"
-#include "core/document.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
+#include "net/winrecord.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"

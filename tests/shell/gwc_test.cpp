@@ -5,8 +5,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include "app/startup.h"
 #include "core/app.h"
-#include "core/startup.h"
 #include "shell/gwc.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/window.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
+#include "net/winrecord.h"
 #include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/hidden.h"

@@ -13,11 +13,11 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "net/load_fixture.h"
 #include "shell/frame.h"

@@ -14,10 +14,10 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/document.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/textpool.h"
 #include "lumeret_net_ids.h"

@@ -13,10 +13,10 @@
 
 #include "core/app.h"
 #include "core/async.h"
-#include "core/font.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/font.h"
 #include "lumeret_shell_ids.h"
 #include "net/dcache.h"
 #include "net/load_fixture.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/async.h"
-#include "core/document.h"
 #include "core/app.h"
+#include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/stylesheet.h"

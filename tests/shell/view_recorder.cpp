@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "core/document.h"
+#include "document/document.h"
 
 struct WindowRecord;
 

@@ -1,0 +1,53 @@
+/* The windows' entries in the lower layers' tables: error texts go to the
+ * Errors window with the busy animation paused, a help page and a Custom
+ * URL menu address open in browser windows, the settings' defaults include
+ * the button bar's buttons, visits go to the global history, which also
+ * tells visited links, and documents set the toolbar and the caption. */
+#include "shell/serve.h"
+
+#include "core/error.h"
+#include "core/hashlist.h"
+#include "core/prefs.h"
+#include "core/program.h"
+#include "document/document.h"
+#include "document/wintitle.h"
+#include "shell/buttonbar.h"
+#include "shell/errorwin.h"
+#include "shell/frame.h"
+#include "shell/globhist.h"
+#include "shell/mediawin.h"
+#include "shell/toolbar.h"
+#include "shell/view.h"
+
+static void openLocalFile(const char *path)
+{
+    FRAME_OpenLocalFile(0, path);
+}
+
+static void openURL(WindowRecord *window, const char *address)
+{
+    FRAME_OpenURL(window, address, 0);
+}
+
+static int lastVisit(const char *address, time_t *when)
+{
+    uintptr_t data = 0;
+    if (HLIST_Find(&gGlobalHistory, address, 0, &data) < 0)
+        return 0;
+    *when = (time_t)data;
+    return 1;
+}
+
+void SHELL_ServeLowerLayers(void)
+{
+    MEDIA_ConnectWindows();
+    gErrorWindows.show = ERRWIN_Append;
+    gErrorWindows.setBusyAnimation = TBAR_SetBusyAnimation;
+    gProgramWindows.openLocalFile = openLocalFile;
+    gPrefsAbove.setButtonDefaults = BBAR_SetDefaultButtons;
+    gPrefsAbove.openURL = openURL;
+    gDocumentWindows.addVisit = GH_AddVisit;
+    gDocumentWindows.lastVisit = lastVisit;
+    gDocumentWindows.refreshToolbar = GDOC_RefreshToolbarState;
+    gTitleWindows.setTitle = FRAME_SetTitle;
+}

@@ -1,0 +1,11 @@
+/* The windows' part in the tables through which the layers below them reach
+ * up (see core/error.h, core/program.h, core/prefs.h,
+ * document/document.h, document/wintitle.h). */
+#ifndef SHELL_SERVE_H
+#define SHELL_SERVE_H
+
+/* Fills the windows' entries; start-up calls it once, before the settings
+ * are read. */
+void SHELL_ServeLowerLayers(void);
+
+#endif
