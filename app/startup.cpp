@@ -23,8 +23,6 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
-#include "media/sound.h"
-#include "media/viewer.h"
 #include "net/converter.h"
 #include "net/dcache.h"
 #include "net/netsock.h"
@@ -41,12 +39,14 @@
 #include "shell/hidden.h"
 #include "shell/hotlist.h"
 #include "shell/pushbtn.h"
+#include "shell/sound.h"
 #include "shell/serve.h"
 #include "shell/splash.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "shell/urlbar.h"
 #include "shell/view.h"
+#include "shell/viewer.h"
 
 void (*gStartupTrace)(const char *stepName);
 HWND gSplashWindow;

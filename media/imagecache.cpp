@@ -8,9 +8,6 @@
 #include <string.h>
 
 #include "core/prefs.h"
-#include "document/clientmap.h"
-#include "document/document.h"
-#include "document/element.h"
 #include "media/imgdisplay.h"
 #include "net/request.h"
 
@@ -211,29 +208,6 @@ ImageInfo *IMG_SetImage(Request *request, uint8_t *bits, int width, int height, 
     record->drawnPass = 0;
     record->firstPass = 0;
     return record;
-}
-
-int IMG_ResetDocumentImages(Document *document, int releaseMaps)
-{
-    int reset = 0;
-    if (!document || !document->elements)
-        return 0;
-    for (int i = 0; i < document->elementCount; i++) {
-        DocElement *e = &document->elements[i];
-        if (e->kind != ELEM_IMAGE && e->kind != ELEM_INPUT_IMAGE)
-            continue;
-        ImageInfo *record = e->kindData2.image;
-        if (record && !(record->flags & (IMG_NOT_LOADED | IMG_LOADING))) {
-            DIB_FreeDisplayData(record);
-            record->width = 0;
-            record->height = 0;
-            record->flags = IMG_NOT_LOADED;
-            reset = 1;
-        }
-        if (releaseMaps && (e->flags & EF_USEMAP) && e->kindData3.map)
-            MAP_Release(e->kindData3.map);
-    }
-    return reset;
 }
 
 void IMG_FreeImage(ImageInfo *record)

@@ -98,11 +98,6 @@ int IMG_RemoveUser(ImageInfo *record, Document *document, int element);
 ImageInfo *IMG_SetImage(Request *request, uint8_t *bits, int width, int height, HPALETTE palette,
                         int transparent, uint32_t flags);
 
-/* Marks every loaded picture of the document's image elements not loaded
- * again (pictures being loaded are left alone) and, with releaseMaps, lets
- * go of their client-side maps; 1 when a picture was reset. */
-int IMG_ResetDocumentImages(Document *document, int releaseMaps);
-
 /* Frees the users list, the picture and the record. */
 void IMG_FreeImage(ImageInfo *record);
 /* Frees every record and clears the cache (at exit). */

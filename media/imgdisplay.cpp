@@ -16,10 +16,10 @@
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/document.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_media_ids.h"
 #include "media/imagecache.h"
+#include "media/imgprogress.h"
 
 const unsigned char gFixedColors16[16][3] = {
     {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
@@ -217,11 +217,18 @@ void DIB_FreeDisplayData(ImageInfo *record)
     record->bits = NULL;
 }
 
-/* The colour behind a picture on the document's page. */
-static COLORREF DIB_PageColor(const Document *document)
+/* The page of the document the window shows; 0 when it shows none. */
+static int DIB_PageOf(WindowRecord *window, PicturePage *page)
 {
-    if (document && !gPrefs.Ignore_Document_Attributes && (document->docFlags & DOC_FLAG_BGCOLOR))
-        return document->backgroundColor;
+    memset(page, 0, sizeof *page);
+    return window && window->currentDoc && gPictureDocuments.pageOf(window, page);
+}
+
+/* The colour behind a picture on the document's page (null: no page). */
+static COLORREF DIB_PageColor(const PicturePage *page)
+{
+    if (page && !gPrefs.Ignore_Document_Attributes && page->hasColor)
+        return page->color;
     if (gPrefs.Use_System_Colors)
         return GetSysColor(COLOR_WINDOW);
     return gPrefs.Background_Color;
@@ -250,21 +257,21 @@ static COLORREF DIB_ScreenColor(COLORREF color)
  * of size width x height, into a memory DC whose origin is x, y. */
 static void DIB_FillBehind(WindowRecord *window, HDC dc, int x, int y, int width, int height)
 {
-    Document *document = window ? window->currentDoc : NULL;
-    if (!document) {
+    PicturePage page;
+    if (!DIB_PageOf(window, &page)) {
         if (DIB_PaletteScreen())
             DIB_FillRect(dc, width, height, PALETTEINDEX(PAL_BACKGROUND_ENTRY));
         else
             DIB_FillRect(dc, width, height, gPrefs.Background_Color);
         return;
     }
-    ImageInfo *background = document->background;
+    ImageInfo *background = page.background;
     if (!gPrefs.Ignore_Document_Attributes && background && background->header &&
         background->bits) {
         DIB_TileBackground(window, dc, x, y, x + width, y + height, x, y);
         return;
     }
-    DIB_FillRect(dc, width, height, DIB_ScreenColor(DIB_PageColor(document)));
+    DIB_FillRect(dc, width, height, DIB_ScreenColor(DIB_PageColor(&page)));
 }
 
 int DIB_DrawImage(WindowRecord *window, HDC dc, int left, int top, int right, int bottom,
@@ -398,15 +405,16 @@ static int DIB_FloorMultiple(int value, int step)
 void DIB_TileBackground(WindowRecord *window, HDC dc, int left, int top, int right, int bottom,
                         int originX, int originY)
 {
-    Document *document = window ? window->currentDoc : NULL;
-    ImageInfo *picture = document ? document->background : NULL;
+    PicturePage page;
+    int shown = DIB_PageOf(window, &page);
+    ImageInfo *picture = shown ? page.background : NULL;
     if (!dc || !picture || !picture->header || !picture->bits || picture->width <= 0 ||
         picture->height <= 0)
         return;
     UINT usage = (picture->flags & IMG_SHARED_PALETTE) ? DIB_PAL_COLORS : DIB_RGB_COLORS;
 
     if (picture->transparent != -1) {
-        COLORREF behind = DIB_PageColor(document);
+        COLORREF behind = DIB_PageColor(&page);
         if (usage == DIB_PAL_COLORS) {
             PALETTEENTRY entry;
             if (gPalette && picture->transparent < PAL_ENTRY_COUNT &&

@@ -4,13 +4,30 @@
 
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/document.h"
-#include "document/element.h"
-#include "document/painter.h"
-#include "document/winlayout.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "net/stream.h"
+
+/* Until the documents and windows fill the tables: nothing to draw or show. */
+static void NoRows(WindowRecord *, ImageInfo *, int)
+{
+}
+
+static int NoPage(WindowRecord *, PicturePage *)
+{
+    return 0;
+}
+
+static void NoBusyRange(WindowRecord *, int, int, unsigned)
+{
+}
+
+static void NoBusyPosition(WindowRecord *, unsigned)
+{
+}
+
+PictureDocumentCalls gPictureDocuments = {NoRows, NoPage};
+PictureWindowCalls gPictureWindows = {NoBusyRange, NoBusyPosition};
 
 void IMG_ForEachWindowShowing(Document *document, void (*fn)(WindowRecord *window, void *context),
                               void *context)
@@ -27,25 +44,10 @@ struct ProgressTarget {
     int element;
 };
 
-/* Draws the element's new rows in one window: after a relayout when the
- * layout follows picture sizes, else only when the box already fits. */
 static void IMG_DrawRowsIn(WindowRecord *w, void *context)
 {
     ProgressTarget *t = (ProgressTarget *)context;
-    Document *document = w->currentDoc;
-    if (!w->paintDC || t->element < 0 || t->element >= document->elementCount)
-        return;
-    DocElement *e = &document->elements[t->element];
-    if (gPrefs.Reformat_Handling >= 2) {
-        if (LAY_ImageSizeChanged(document, t->element))
-            LAY_ReformatWindow(w);
-    } else {
-        int width = e->rect.right - e->rect.left - 2 * e->border;
-        int height = e->rect.bottom - e->rect.top - 2 * e->border;
-        if (width != t->record->width || height != t->record->height)
-            return;
-    }
-    DRAW_ImageRowsProgressive(w, t->element);
+    gPictureDocuments.drawRows(w, t->record, t->element);
 }
 
 void IMG_ShowProgress(WindowRecord *window, ImageInfo *record, int band, int lastCompleteRow,

@@ -5,10 +5,39 @@
 #ifndef MEDIA_IMGPROGRESS_H
 #define MEDIA_IMGPROGRESS_H
 
+#include <windows.h>
+
 struct ImageInfo;
 struct Request;
 struct WindowRecord;
 struct Document;
+
+/* The page behind a window's pictures, as the document shown gives it. */
+struct PicturePage {
+    ImageInfo *background;     /* the BODY background picture, or null */
+    int hasColor;              /* the document names its own background colour */
+    COLORREF color;
+};
+
+/* What the pictures ask of the documents that show them: drawing the rows
+ * of the element decoded so far in one window, and the page of the
+ * document a window shows (0 when it shows none).  The documents fill it
+ * at start-up; until then nothing is drawn and no window shows a page. */
+struct PictureDocumentCalls {
+    void (*drawRows)(WindowRecord *window, ImageInfo *record, int element);
+    int (*pageOf)(WindowRecord *window, PicturePage *page);
+};
+extern PictureDocumentCalls gPictureDocuments;
+
+/* What the picture streams ask of the windows: the busy display's range
+ * and position as the bytes arrive (as BUSY_SetRange and
+ * BUSY_SetPosition).  The windows fill it at start-up; until then no
+ * progress is shown. */
+struct PictureWindowCalls {
+    void (*setBusyRange)(WindowRecord *window, int low, int high, unsigned range);
+    void (*setBusyPosition)(WindowRecord *window, unsigned position);
+};
+extern PictureWindowCalls gPictureWindows;
 
 /* Records the progress (pass, last complete row, first-pass flag) when a
  * row is complete, rebuilds the display header and draws the new rows of

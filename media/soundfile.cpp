@@ -5,14 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/error.h"
-#include "core/res.h"
-#include "core/window.h"
-#include "lumeret_core_ids.h"
-#include "lumeret_media_ids.h"
-#include "media/sound.h"
-#include "media/soundplayer.h"
-#include "shell/busy.h"
 
 /* --- The mu-law table, made by the G.711 expansion rule. */
 
@@ -357,40 +349,4 @@ int SND_ReadFile(SoundRecord *record)
     if (result != SND_READ_OK)
         ResetFormat(record);
     return result;
-}
-
-static int Load(SoundRecord *record, const char *url, int busyString)
-{
-    SND_CheckDevice();
-    WindowRecord *owner = WIN_IsListed(record->owner) ? record->owner : 0;
-    if (owner) {
-        char message[256];
-        RES_GetStringCopy(busyString, message, sizeof message);
-        BUSY_Push(owner, 3, message);
-        BUSY_SetRange(owner, 0, 100, 1);
-    }
-    int result = SND_ReadFile(record);
-    if (owner)
-        BUSY_Pop(owner);
-    switch (result) {
-    case SND_READ_OK:
-        return SND_OpenPlayer(record, url);
-    case SND_READ_CORRUPT:
-        ERR_Report(owner, IDS_SOUND_CORRUPT, 0, 0);
-        return 0;
-    case SND_READ_NO_MEMORY:
-        ERR_Report(owner, IDS_NO_MEMORY, 0, 0);
-        return 0;
-    }
-    return 0;   /* a file that cannot be opened says nothing */
-}
-
-int SND_LoadAU(SoundRecord *record, const char *url)
-{
-    return Load(record, url, IDS_SOUND_PROCESSING_AU);
-}
-
-int SND_LoadAIFF(SoundRecord *record, const char *url)
-{
-    return Load(record, url, IDS_SOUND_PROCESSING_AIFF);
 }

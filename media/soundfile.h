@@ -5,15 +5,63 @@
  * Every sound file comes from outside: each size, offset, channel count and
  * rate is checked against the file before anything is allocated or read,
  * and a header that announces more data than the file holds gives the
- * samples that are there.  The readers make no window calls; SND_LoadAU
- * and SND_LoadAIFF add the busy display, the messages and the player. */
+ * samples that are there.  The readers make no window calls; the sound
+ * presenter adds the busy display, the messages and the player. */
 #ifndef MEDIA_SOUNDFILE_H
 #define MEDIA_SOUNDFILE_H
 
 #include <stdint.h>
 #include <stdio.h>
+#include <windows.h>
+#include <mmsystem.h>
 
-struct SoundRecord;
+struct WindowRecord;
+
+enum { SND_KIND_AU = 1, SND_KIND_AIFF = 2 };
+enum { SND_FORMAT_LINEAR = 2, SND_FORMAT_MULAW = 3 };
+
+/* The player window's state (kept by shell/soundplayer). */
+struct SoundPlayer {
+    HWND window;              /* the dialog */
+    HWND positionText;        /* control 102 */
+    HWND positionBar;         /* control 105 */
+    HGLOBAL formatMemory;     /* the PCM wave format */
+    HGLOBAL headerMemory;     /* the wave header */
+    WAVEHDR *header;          /* locked header */
+    HWAVEOUT device;          /* open output, 0 when closed */
+    uint32_t length;          /* tenths of a second; the bar's range is 0..length */
+    PCMWAVEFORMAT *format;    /* locked format */
+    uint32_t startPosition;   /* tenths at which the current playing began */
+    int paused;               /* Pause stopped the output */
+    int resumePending;        /* moved while paused: the next Pause plays */
+    int timerRunning;
+    int resumeAfterScroll;    /* scrolling stopped a playing sound */
+    int ignoreCompletion;     /* the player stopped the output itself */
+    HGLOBAL sampleCopyMemory; /* the samples handed to the device */
+    uint8_t *sampleCopy;
+    int settingUp;            /* 1 until the set-up completed */
+};
+
+/* One open sound: what the readers fill, and its player. */
+struct SoundRecord {
+    char *fileName;           /* 261 bytes: the sound's file */
+    int ownFile;              /* the user's own local file: never deleted */
+    int sampleFormat;         /* SND_FORMAT_* */
+    int bytesPerSample;       /* 1 or 2 */
+    int swap;                 /* header words (AU) or samples (AIFF) need swapping */
+    uint32_t bufferSize;      /* bytes allocated for the samples */
+    uint8_t *samples;         /* unsigned 8-bit or signed 16-bit little-endian, interleaved */
+    uint32_t auHeader[6];     /* magic, offset, size, encoding, rate, channels */
+    uint32_t loaded;          /* bytes of converted samples */
+    int kind;                 /* SND_KIND_* */
+    WindowRecord *errorWindow;/* the player's own record, target of its messages */
+    WindowRecord *owner;      /* the window the sound was loaded for */
+    char URL[1025];
+    SoundPlayer player;
+};
+
+/* Indices into auHeader. */
+enum { AU_MAGIC, AU_OFFSET, AU_SIZE, AU_ENCODING, AU_RATE, AU_CHANNELS };
 
 /* G.711 mu-law decoding: byte 0 is -32124, 127 is 0, 128 is 32124, 255 is 0. */
 extern const int16_t gMuLawTable[256];
@@ -53,10 +101,5 @@ enum {
 /* Reads and converts the record's file by its kind, without any message;
  * on success samples, bufferSize and loaded are set. */
 int SND_ReadFile(SoundRecord *record);
-
-/* The readers with their busy display and messages; on success the player
- * is open.  1 when loaded, else 0. */
-int SND_LoadAU(SoundRecord *record, const char *url);
-int SND_LoadAIFF(SoundRecord *record, const char *url);
 
 #endif

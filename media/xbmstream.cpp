@@ -9,10 +9,10 @@
 
 #include "core/app.h"
 #include "media/imagecache.h"
+#include "media/imgprogress.h"
 #include "media/xbm.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 static int sGrabNumber;
 
@@ -31,7 +31,7 @@ static void XBM_Grow(XbmStream *s, long long capacity)
 static void XBM_Progress(XbmStream *s)
 {
     if (s->contentLength > 0)
-        BUSY_SetPosition(s->window, (unsigned)s->received);
+        gPictureWindows.setBusyPosition(s->window, (unsigned)s->received);
 }
 
 static int XBM_PutChar(Stream *stream, char c)
@@ -140,6 +140,6 @@ Stream *XBM_NewStream(WindowRecord *window, Request *request, void *parameter, A
     if (!s->buffer)
         s->capacity = 0;
     if (s->contentLength)
-        BUSY_SetRange(window, 0, 100, (unsigned)s->contentLength);
+        gPictureWindows.setBusyRange(window, 0, 100, (unsigned)s->contentLength);
     return (Stream *)s;
 }

@@ -27,6 +27,7 @@
 #include "document/document.h"
 #include "document/element.h"
 #include "document/forms.h"
+#include "document/imageload.h"
 #include "document/textpool.h"
 #include "document/windoc.h"
 #include "document/winlayout.h"
@@ -34,9 +35,6 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_net_ids.h"
 #include "media/imagecache.h"
-#include "media/imageload.h"
-#include "media/sound.h"
-#include "media/viewer.h"
 #include "net/history.h"
 #include "net/protocol.h"
 #include "net/request.h"
@@ -45,8 +43,10 @@
 #include "shell/ddeclient.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
+#include "shell/sound.h"
 #include "shell/urlbar.h"
 #include "shell/view.h"
+#include "shell/viewer.h"
 
 /* --- Address texts. */
 

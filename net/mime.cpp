@@ -11,8 +11,8 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "document/htmlstream.h"
-#include "media/sound.h"
-#include "media/viewer.h"
+#include "shell/sound.h"
+#include "shell/viewer.h"
 
 enum { MIME_SUFFIX_MAX = 31, MIME_SUFFIX_LOOKUP = 32 };
 

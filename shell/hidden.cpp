@@ -20,8 +20,6 @@
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
 #include "media/imgdisplay.h"
-#include "media/soundplayer.h"
-#include "media/viewer.h"
 #include "net/netsock.h"
 #include "shell/about.h"
 #include "shell/busy.h"
@@ -32,7 +30,9 @@
 #include "shell/messages.h"
 #include "shell/openlocal.h"
 #include "shell/selwin.h"
+#include "shell/soundplayer.h"
 #include "shell/toolbar.h"
+#include "shell/viewer.h"
 #include "shell/winmenu.h"
 
 HWND gHiddenWindow;

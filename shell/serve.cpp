@@ -15,6 +15,7 @@
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
+#include "shell/mediawin.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
 
@@ -39,6 +40,7 @@ static int lastVisit(const char *address, time_t *when)
 
 void SHELL_ServeLowerLayers(void)
 {
+    MEDIA_ConnectWindows();
     gErrorWindows.show = ERRWIN_Append;
     gErrorWindows.setBusyAnimation = TBAR_SetBusyAnimation;
     gProgramWindows.openLocalFile = openLocalFile;

@@ -9,10 +9,10 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "document/wintitle.h"
-#include "media/sound.h"
-#include "media/viewer.h"
 #include "shell/gwc.h"
 #include "shell/hotwin.h"
+#include "shell/sound.h"
+#include "shell/viewer.h"
 
 int WMENU_EnableAllWindows(int enable, int withLock)
 {

@@ -12,6 +12,7 @@
 #include "document/clientmap.h"
 #include "document/document.h"
 #include "document/element.h"
+#include "document/imageload.h"
 #include "media/imagecache.h"
 #include "media_fixture.h"
 #include "net/alloc_counter.h"

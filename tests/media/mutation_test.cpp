@@ -14,12 +14,12 @@
 #include "core/app.h"
 #include "media/gif.h"
 #include "media/jpeg.h"
-#include "media/sound.h"
 #include "media/soundfile.h"
 #include "media/xbm.h"
 #include "media_fixture.h"
 #include "mutate.h"
 #include "picture_files.h"
+#include "shell/sound.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "core/error.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
-#include "media/sound.h"
 #include "media/soundfile.h"
-#include "media/soundplayer.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"
 #include "shell/globhist.h"
+#include "shell/sound.h"
+#include "shell/soundplayer.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include "core/window.h"
 #include "gif_writer.h"
 #include "lumeret_ids.h"
-#include "media/auxwindow.h"
 #include "media/jpeg.h"
-#include "media/viewer.h"
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"
+#include "shell/auxwindow.h"
+#include "shell/viewer.h"
 #include "shell/winmenu.h"
 
 namespace {

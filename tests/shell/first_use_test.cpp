@@ -24,7 +24,6 @@
 #include "core/window.h"
 #include "document/document.h"
 #include "lumeret_shell_ids.h"
-#include "media/sound.h"
 #include "net/load_fixture.h"
 #include "net/loadurl.h"
 #include "shell/buttonbar.h"
@@ -32,6 +31,7 @@
 #include "shell/hotwin.h"
 #include "shell/mailwin.h"
 #include "shell/openlocal.h"
+#include "shell/sound.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
  * file (a local file is read where it is), decodes it whole and opens a
  * viewer beside the topmost browser window.  Open viewers are listed by
  * address, so loading an open address again brings its viewer forward. */
-#ifndef MEDIA_VIEWER_H
-#define MEDIA_VIEWER_H
+#ifndef SHELL_VIEWER_H
+#define SHELL_VIEWER_H
 
 #include <stdint.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 /* The shared parts of the viewer and the player (see auxwindow.h). */
-#include "media/auxwindow.h"
+#include "shell/auxwindow.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -8,14 +8,15 @@
 
 #include "core/app.h"
 #include "core/diskfile.h"
-#include "core/hashlist.h"
 #include "core/error.h"
+#include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/program.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
 #include "net/filewriter.h"
+#include "net/request.h"
 #include "shell/about.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
@@ -133,6 +134,85 @@ void AUX_ListByAddress(HashList *list, const char *address, void *record)
     char key[1100];
     snprintf(key, sizeof key, "%.1024s\x01%p", address, record);
     HLIST_Add(list, key, 0, (uintptr_t)record);
+}
+
+void *AUX_ListedAt(HashList *list, int index)
+{
+    uintptr_t data = 0;
+    if (!list || HLIST_GetAt(list, index, 0, 0, &data) != 0)
+        return 0;
+    return (void *)data;
+}
+
+int AUX_ActivateListed(HashList *list, const char *address, AuxWindowOf windowOf)
+{
+    uintptr_t data = 0;
+    if (!list || !address || HLIST_Find(list, address, 0, &data) < 0 || !data)
+        return 0;
+    HWND window = windowOf((void *)data);
+    if (!window || !IsWindow(window))
+        return 0;
+    AUX_Activate(window);
+    return 1;
+}
+
+HWND AUX_NextListed(HashList *list, int *cursor, int first, AuxWindowOf windowOf)
+{
+    *cursor = first ? 0 : *cursor + 1;
+    void *record = AUX_ListedAt(list, *cursor);
+    return record ? windowOf(record) : 0;
+}
+
+static int HasLiveWindow(void *record, AuxWindowOf windowOf)
+{
+    HWND window = windowOf(record);
+    return window && IsWindow(window);
+}
+
+void AUX_CloseListed(HashList **list, AuxWindowOf windowOf, void (*discard)(void *record))
+{
+    if (!*list)
+        return;
+    while (HLIST_Count(*list) > 0) {
+        int last = HLIST_Count(*list) - 1;
+        void *record = AUX_ListedAt(*list, last);
+        if (record && HasLiveWindow(record, windowOf))
+            DestroyWindow(windowOf(record));
+        if (HLIST_Count(*list) > last) {   /* not removed by its window */
+            HLIST_RemoveAt(*list, last);
+            if (record && !HasLiveWindow(record, windowOf))
+                discard(record);
+        }
+    }
+    HLIST_Delete(*list);
+    *list = 0;
+}
+
+Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
+                     void *context, Atom type, FileWriterDone done)
+{
+    char *name = (char *)calloc(1, MAX_PATH + 1);
+    if (!name) {
+        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    *fileName = name;
+    request->flags |= REQ_FLAG_SAVE;
+    if (request->localFile) {
+        STR_CopyN(name, request->localFile, MAX_PATH);
+        *own = 1;
+        request->targetFile = 0;
+    } else if (AUX_MakeTempFile(name)) {
+        request->targetFile = name;
+    } else {
+        ERR_Report(window, IDS_SAVE_FAILED, "", 0);
+        return 0;
+    }
+    request->viewerFlag = 1;
+    Stream *stream = FW_CreateToFile(window, request, context, type, done);
+    if (!stream && request->targetFile == name)
+        request->targetFile = 0;
+    return stream;
 }
 
 int AUX_MakeTempFile(char *path)

@@ -5,12 +5,13 @@
  * load one after another over a kept-alive HTTP connection (or with
  * Max_Connections below 2), else in image threads of their own, at most
  * Max_Connections of them per window. */
-#ifndef MEDIA_IMAGELOAD_H
-#define MEDIA_IMAGELOAD_H
+#ifndef DOCUMENT_IMAGELOAD_H
+#define DOCUMENT_IMAGELOAD_H
 
 #include <stdint.h>
 
 struct AsyncThread;
+struct Document;
 struct ImageInfo;
 struct Request;
 struct WindowRecord;
@@ -63,6 +64,15 @@ struct ImageThreadParams {
 
 /* A record needs loading when not loaded or partial, and no load owns it. */
 int IMG_NeedsLoading(const ImageInfo *record);
+
+/* Marks every loaded picture of the document's image elements not loaded
+ * again (pictures being loaded are left alone) and, with releaseMaps, lets
+ * go of their client-side maps; 1 when a picture was reset. */
+int IMG_ResetDocumentImages(Document *document, int releaseMaps);
+
+/* Lets the pictures draw their rows as they arrive and find the page behind
+ * them (media/imgprogress.h); once at start-up. */
+void IMG_ConnectDocuments(void);
 
 int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params);
 int IMG_LoadSingleImageStep(WindowRecord *window, int state, void **params);

@@ -12,7 +12,7 @@
  * A record carries IMG_LOADING from the first step of its load to the
  * last, so that a second load of it finishes at once and no reset or
  * eviction frees bits its decoder may still write. */
-#include "media/imageload.h"
+#include "document/imageload.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +26,7 @@
 #include "document/clientmap.h"
 #include "document/document.h"
 #include "document/element.h"
+#include "document/painter.h"
 #include "document/winlayout.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_media_ids.h"
@@ -192,6 +193,68 @@ static ClientMap *IMG_UnloadedMap(WindowRecord *w, const ImageLoadParams *p)
     if (!(e->flags & EF_USEMAP) || !e->kindData3.map || e->kindData3.map->state != MAP_NOT_LOADED)
         return NULL;
     return e->kindData3.map;
+}
+
+/* --- Progressive rows, the page behind pictures, reloads ----------------- */
+
+/* Draws the element's new rows in one window: after a relayout when the
+ * layout follows picture sizes, else only when the box already fits. */
+static void IMG_DrawRowsIn(WindowRecord *w, ImageInfo *record, int element)
+{
+    Document *document = w->currentDoc;
+    if (!w->paintDC || element < 0 || element >= document->elementCount)
+        return;
+    DocElement *e = &document->elements[element];
+    if (gPrefs.Reformat_Handling >= 2) {
+        if (LAY_ImageSizeChanged(document, element))
+            LAY_ReformatWindow(w);
+    } else {
+        int width = e->rect.right - e->rect.left - 2 * e->border;
+        int height = e->rect.bottom - e->rect.top - 2 * e->border;
+        if (width != record->width || height != record->height)
+            return;
+    }
+    DRAW_ImageRowsProgressive(w, element);
+}
+
+static int IMG_PageOf(WindowRecord *w, PicturePage *page)
+{
+    const Document *document = w->currentDoc;
+    if (!document)
+        return 0;
+    page->background = document->background;
+    page->hasColor = (document->docFlags & DOC_FLAG_BGCOLOR) != 0;
+    page->color = document->backgroundColor;
+    return 1;
+}
+
+void IMG_ConnectDocuments(void)
+{
+    gPictureDocuments.drawRows = IMG_DrawRowsIn;
+    gPictureDocuments.pageOf = IMG_PageOf;
+}
+
+int IMG_ResetDocumentImages(Document *document, int releaseMaps)
+{
+    int reset = 0;
+    if (!document || !document->elements)
+        return 0;
+    for (int i = 0; i < document->elementCount; i++) {
+        DocElement *e = &document->elements[i];
+        if (e->kind != ELEM_IMAGE && e->kind != ELEM_INPUT_IMAGE)
+            continue;
+        ImageInfo *record = e->kindData2.image;
+        if (record && !(record->flags & (IMG_NOT_LOADED | IMG_LOADING))) {
+            DIB_FreeDisplayData(record);
+            record->width = 0;
+            record->height = 0;
+            record->flags = IMG_NOT_LOADED;
+            reset = 1;
+        }
+        if (releaseMaps && (e->flags & EF_USEMAP) && e->kindData3.map)
+            MAP_Release(e->kindData3.map);
+    }
+    return reset;
 }
 
 /* --- One picture --------------------------------------------------------- */

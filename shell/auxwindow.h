@@ -3,14 +3,17 @@
  * arrangement and list, help, About), the blank window record that stands
  * for them in error reports, the temporary files they read, copying their
  * files and the names Save As proposes. */
-#ifndef MEDIA_AUXWINDOW_H
-#define MEDIA_AUXWINDOW_H
+#ifndef SHELL_AUXWINDOW_H
+#define SHELL_AUXWINDOW_H
 
 #include <windows.h>
 
+#include "net/filewriter.h"
 #include "core/atom.h"
 
 struct HashList;
+struct Request;
+struct Stream;
 struct WindowRecord;
 
 /* Runs a shared menu command for the window showing the address (reports
@@ -38,6 +41,30 @@ void AUX_FreeRecord(WindowRecord *record);
  * opens a second window of the same address), so that the window list and
  * shutdown still find it. */
 void AUX_ListByAddress(HashList *list, const char *address, void *record);
+
+/* The window of a listed record (0 when it has none). */
+typedef HWND (*AuxWindowOf)(void *record);
+/* The listed record at the index, or null. */
+void *AUX_ListedAt(HashList *list, int index);
+/* Brings the live window of the address's record forward (AUX_Activate);
+ * 1 when there is one, else 0. */
+int AUX_ActivateListed(HashList *list, const char *address, AuxWindowOf windowOf);
+/* The windows in list order: the first with first set, else the one after
+ * the cursor's; 0 past the end. */
+HWND AUX_NextListed(HashList *list, int *cursor, int first, AuxWindowOf windowOf);
+/* Shutdown: destroys every window, last first (a window's destruction
+ * unlists and frees its record), unlists and discards the records that
+ * have no window, and deletes the list. */
+void AUX_CloseListed(HashList **list, AuxWindowOf windowOf, void (*discard)(void *record));
+
+/* The presenters' saving of a body into the file named in a new fileName
+ * (MAX_PATH + 1 bytes): a local file is read where it is (own is set and
+ * nothing is written), else the body goes into a new temporary file.  The
+ * file writer calls done with the context when it ends.  The writer's
+ * stream, or null (reported when no name or temporary file could be made):
+ * the caller then frees its record, with the name and any file made. */
+Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
+                     void *context, Atom type, FileWriterDone done);
 
 /* A new empty temporary file "A....tmp" in the browser's temporary
  * directory into path (MAX_PATH bytes); 1 when made. */

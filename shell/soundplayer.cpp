@@ -6,7 +6,7 @@
  * players each learn of their own end.  A completion that a stop of the
  * player's own caused is ignored, as is one that arrives for a header the
  * device has not finished (left over from an earlier playing). */
-#include "media/soundplayer.h"
+#include "shell/soundplayer.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,11 +19,11 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
-#include "media/auxwindow.h"
 #include "media/imgdisplay.h"
-#include "media/sound.h"
+#include "shell/auxwindow.h"
 #include "shell/gwc.h"
 #include "shell/saveas.h"
+#include "shell/sound.h"
 #include "shell/winmenu.h"
 
 SoundDevice gSoundDevice = {

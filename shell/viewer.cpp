@@ -1,5 +1,5 @@
 /* The image viewer (see viewer.h). */
-#include "media/viewer.h"
+#include "shell/viewer.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,13 +15,13 @@
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_ids.h"
-#include "media/auxwindow.h"
 #include "media/gif.h"
 #include "media/gifstream.h"
 #include "media/imgdisplay.h"
 #include "media/jpeg.h"
 #include "net/filewriter.h"
 #include "net/request.h"
+#include "shell/auxwindow.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
 #include "shell/print.h"
@@ -429,36 +429,17 @@ Stream *VIEWER_HandleDownload(WindowRecord *window, Request *request, void *para
     if (!RegisterViewerClass())
         return 0;
     ViewerRecord *record = (ViewerRecord *)calloc(1, sizeof(ViewerRecord));
-    char *name = (char *)calloc(1, MAX_PATH + 1);
-    if (!record || !name) {
-        free(record);
-        free(name);
+    if (!record) {
         ERR_Report(window, IDS_NO_MEMORY, 0, 0);
         return 0;
     }
-    record->fileName = name;
     record->type = type;
     record->transparent = -1;
     record->requesting = window;
-    request->flags |= REQ_FLAG_SAVE;
-    if (request->localFile) {
-        STR_CopyN(name, request->localFile, MAX_PATH);
-        record->foreign = 1;
-        request->targetFile = 0;
-    } else if (AUX_MakeTempFile(name)) {
-        request->targetFile = name;
-    } else {
-        ERR_Report(window, IDS_SAVE_FAILED, "", 0);
+    Stream *stream = AUX_SaveBody(window, request, &record->fileName, &record->foreign, record,
+                                  inputType, VIEWER_OnDownloaded);
+    if (!stream)
         FreeRecord(record);
-        return 0;
-    }
-    request->viewerFlag = 1;
-    Stream *stream = FW_CreateToFile(window, request, record, inputType, VIEWER_OnDownloaded);
-    if (!stream) {
-        if (request->targetFile == name)
-            request->targetFile = 0;
-        FreeRecord(record);
-    }
     return stream;
 }
 
@@ -654,53 +635,29 @@ int VIEWER_Create(ViewerRecord *record, const char *address)
 
 /* --- The list. */
 
-static ViewerRecord *RecordAt(int index)
+static HWND WindowOf(void *record)
 {
-    uintptr_t data = 0;
-    if (!gViewerList || HLIST_GetAt(gViewerList, index, 0, 0, &data) != 0)
-        return 0;
-    return (ViewerRecord *)data;
+    return ((ViewerRecord *)record)->window;
+}
+
+static void Discard(void *record)
+{
+    FreeRecord((ViewerRecord *)record);
 }
 
 int VIEWER_ActivateForURL(const char *address)
 {
-    uintptr_t data = 0;
-    if (!gViewerList || !address || HLIST_Find(gViewerList, address, 0, &data) < 0)
-        return 0;
-    ViewerRecord *record = (ViewerRecord *)data;
-    if (!record || !record->window || !IsWindow(record->window))
-        return 0;
-    AUX_Activate(record->window);
-    return 1;
+    return AUX_ActivateListed(gViewerList, address, WindowOf);
 }
 
 void VIEWER_CloseAll(void)
 {
-    if (!gViewerList)
-        return;
-    while (HLIST_Count(gViewerList) > 0) {
-        int last = HLIST_Count(gViewerList) - 1;
-        ViewerRecord *record = RecordAt(last);
-        if (record && record->window && IsWindow(record->window))
-            DestroyWindow(record->window);
-        if (HLIST_Count(gViewerList) > last) {   /* not removed by its window */
-            HLIST_RemoveAt(gViewerList, last);
-            if (record && !(record->window && IsWindow(record->window)))
-                FreeRecord(record);
-        }
-    }
-    HLIST_Delete(gViewerList);
-    gViewerList = 0;
+    AUX_CloseListed(&gViewerList, WindowOf, Discard);
 }
 
 HWND VIEWER_Enumerate(int first)
 {
-    if (first)
-        sCursor = 0;
-    else
-        sCursor++;
-    ViewerRecord *record = RecordAt(sCursor);
-    return record ? record->window : 0;
+    return AUX_NextListed(gViewerList, &sCursor, first, WindowOf);
 }
 
 int VIEWER_IsViewerWindow(HWND window)

@@ -1,5 +1,5 @@
 /* The sound presenter and the list of open sounds (see sound.h). */
-#include "media/sound.h"
+#include "shell/sound.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -7,16 +7,18 @@
 
 #include "core/error.h"
 #include "core/hashlist.h"
+#include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_media_ids.h"
-#include "media/auxwindow.h"
 #include "media/soundfile.h"
-#include "media/soundplayer.h"
 #include "net/filewriter.h"
 #include "net/request.h"
+#include "shell/auxwindow.h"
+#include "shell/busy.h"
 #include "shell/globhist.h"
+#include "shell/soundplayer.h"
 
 HashList *gSoundList;
 static int sCursor;
@@ -70,36 +72,16 @@ Stream *SND_Present(WindowRecord *window, Request *request, void *parameter, Ato
     else
         return 0;
     SoundRecord *record = (SoundRecord *)calloc(1, sizeof(SoundRecord));
-    char *name = (char *)calloc(1, MAX_PATH + 1);
-    if (!record || !name) {
-        free(record);
-        free(name);
+    if (!record) {
         ERR_Report(window, IDS_NO_MEMORY, 0, 0);
         return 0;
     }
-    record->fileName = name;
     record->kind = kind;
     record->owner = window;
-    request->flags |= REQ_FLAG_SAVE;
-    if (request->localFile) {
-        STR_CopyN(name, request->localFile, MAX_PATH);
-        record->ownFile = 1;
-        request->targetFile = 0;
-    } else {
-        if (!AUX_MakeTempFile(name)) {
-            ERR_Report(window, IDS_SAVE_FAILED, "", 0);
-            Discard(record);
-            return 0;
-        }
-        request->targetFile = name;
-    }
-    request->viewerFlag = 1;
-    Stream *stream = FW_CreateToFile(window, request, record, inputType, SND_OnFileReady);
-    if (!stream) {
-        if (request->targetFile == name)
-            request->targetFile = 0;
+    Stream *stream = AUX_SaveBody(window, request, &record->fileName, &record->ownFile, record,
+                                  inputType, SND_OnFileReady);
+    if (!stream)
         Discard(record);
-    }
     return stream;
 }
 
@@ -122,34 +104,60 @@ void SND_OnFileReady(void *context, const char *url, int failed)
     GH_AddVisit(url, 0, time(0));
 }
 
-static SoundRecord *RecordAt(int index)
+static int Load(SoundRecord *record, const char *url, int busyString)
 {
-    uintptr_t data = 0;
-    if (!gSoundList || HLIST_GetAt(gSoundList, index, 0, 0, &data) != 0)
+    SND_CheckDevice();
+    WindowRecord *owner = WIN_IsListed(record->owner) ? record->owner : 0;
+    if (owner) {
+        char message[256];
+        RES_GetStringCopy(busyString, message, sizeof message);
+        BUSY_Push(owner, 3, message);
+        BUSY_SetRange(owner, 0, 100, 1);
+    }
+    int result = SND_ReadFile(record);
+    if (owner)
+        BUSY_Pop(owner);
+    switch (result) {
+    case SND_READ_OK:
+        return SND_OpenPlayer(record, url);
+    case SND_READ_CORRUPT:
+        ERR_Report(owner, IDS_SOUND_CORRUPT, 0, 0);
         return 0;
-    return (SoundRecord *)data;
+    case SND_READ_NO_MEMORY:
+        ERR_Report(owner, IDS_NO_MEMORY, 0, 0);
+        return 0;
+    }
+    return 0;   /* a file that cannot be opened says nothing */
+}
+
+int SND_LoadAU(SoundRecord *record, const char *url)
+{
+    return Load(record, url, IDS_SOUND_PROCESSING_AU);
+}
+
+int SND_LoadAIFF(SoundRecord *record, const char *url)
+{
+    return Load(record, url, IDS_SOUND_PROCESSING_AIFF);
+}
+
+static HWND WindowOf(void *record)
+{
+    return ((SoundRecord *)record)->player.window;
+}
+
+static void DiscardListed(void *record)
+{
+    Discard((SoundRecord *)record);
 }
 
 int SND_ActivateForURL(const char *address)
 {
-    uintptr_t data = 0;
-    if (!gSoundList || !address || HLIST_Find(gSoundList, address, 0, &data) < 0)
-        return 0;
-    SoundRecord *record = (SoundRecord *)data;
-    if (!record || !record->player.window || !IsWindow(record->player.window))
-        return 0;
-    AUX_Activate(record->player.window);
-    return 1;
+    return AUX_ActivateListed(gSoundList, address, WindowOf);
 }
 
 HWND SND_NextWindow(int first)
 {
-    if (first)
-        sCursor = 0;
-    else
-        sCursor++;
-    SoundRecord *record = RecordAt(sCursor);
-    return record ? record->player.window : 0;
+    return AUX_NextListed(gSoundList, &sCursor, first, WindowOf);
 }
 
 int SND_IsSoundWindow(HWND window)
@@ -157,7 +165,7 @@ int SND_IsSoundWindow(HWND window)
     if (!window)
         return 0;
     for (int i = 0; gSoundList && i < HLIST_Count(gSoundList); i++) {
-        SoundRecord *record = RecordAt(i);
+        SoundRecord *record = (SoundRecord *)AUX_ListedAt(gSoundList, i);
         if (record && record->player.window == window)
             return 1;
     }
@@ -169,18 +177,5 @@ void SND_CloseAll(void)
     if (!gSoundList)
         return;
     SND_FreeButtonBitmaps();
-    /* Each destruction unlists and frees its record. */
-    while (HLIST_Count(gSoundList) > 0) {
-        int last = HLIST_Count(gSoundList) - 1;
-        SoundRecord *record = RecordAt(last);
-        if (record && record->player.window && IsWindow(record->player.window))
-            DestroyWindow(record->player.window);
-        if (HLIST_Count(gSoundList) > last) {   /* not removed by its player */
-            HLIST_RemoveAt(gSoundList, last);
-            if (record && !(record->player.window && IsWindow(record->player.window)))
-                Discard(record);
-        }
-    }
-    HLIST_Delete(gSoundList);
-    gSoundList = 0;
+    AUX_CloseListed(&gSoundList, WindowOf, DiscardListed);
 }

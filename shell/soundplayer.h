@@ -2,8 +2,8 @@
  * (sound.h) through the wave output from the position of its scroll bar,
  * shows the position every 100 ms, pauses, stops and saves the sound's
  * file under a new name.  A player starts playing as soon as it opens. */
-#ifndef MEDIA_SOUNDPLAYER_H
-#define MEDIA_SOUNDPLAYER_H
+#ifndef SHELL_SOUNDPLAYER_H
+#define SHELL_SOUNDPLAYER_H
 
 #include <stdint.h>
 #include <windows.h>
