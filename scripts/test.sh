@@ -14,4 +14,15 @@ cmake -S "$top" -B "$build" -G Ninja -Wno-dev >"${TMPDIR:-/tmp}/cmake-configure.
     || { cat "${TMPDIR:-/tmp}/cmake-configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
+set +e
 ctest --output-on-failure --no-tests=error -j 1 "$@"
+rc=$?
+set -e
+if [ $rc -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+    # The full output of a failing program is long; what failed, and where,
+    # comes last so that the tail of a run's log tells it.
+    echo "=== what failed ==="
+    grep -E -A8 ': Failure$|^\[  FAILED  \]|Exception|crashed|Timeout' Testing/Temporary/LastTest.log \
+        | grep -v -E '^\[ *(OK|RUN) *\]' | head -150
+fi
+exit $rc

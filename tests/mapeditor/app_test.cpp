@@ -179,27 +179,33 @@ TEST(EditorStart, ACrashedCopyDoesNotSwallowTheNextStart)
     EXPECT_TRUE(PreferencesSaved());
 }
 
-// A second start while the first has not yet made its frame waits for it
-// and hands its file over, instead of counting the copies again.
+// Two starts at once: whichever copy counts itself first runs, the other
+// waits for its frame and hands over what it was given; the one frame left
+// shows the file.  Which of the two processes that is, is up to the system.
 TEST(EditorStart, ASecondStartRightAfterTheFirstHandsItsFileOver)
 {
     std::string file = TempFile("early.map");
     ASSERT_TRUE(WriteOpenableMap(file));
-    HANDLE first = StartEditor("");
-    ASSERT_NE(first, (HANDLE)NULL);
-    HANDLE second = StartEditor("\"" + file + "\"");
-    ASSERT_NE(second, (HANDLE)NULL);
-    ASSERT_EQ(WaitForSingleObject(second, 30000), WAIT_OBJECT_0);
-    CloseHandle(second);
+    HANDLE copies[2] = { StartEditor(""), NULL };
+    ASSERT_NE(copies[0], (HANDLE)NULL);
+    copies[1] = StartEditor("\"" + file + "\"");
+    ASSERT_NE(copies[1], (HANDLE)NULL);
+    DWORD ended = WaitForMultipleObjects(2, copies, FALSE, 30000);
+    ASSERT_TRUE(ended == WAIT_OBJECT_0 || ended == WAIT_OBJECT_0 + 1) << "neither copy handed over";
+    HANDLE survivor = copies[1 - (ended - WAIT_OBJECT_0)];
+    CloseHandle(copies[ended - WAIT_OBJECT_0]);
     HWND hMain = WaitForMainFrame();
+    if (hMain == NULL)
+        TerminateProcess(survivor, 1);
     ASSERT_NE(hMain, (HWND)NULL);
     EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / early.map") != NULL; }, 10000));
+    EXPECT_EQ(WaitForSingleObject(survivor, 0), (DWORD)WAIT_TIMEOUT);
 
     DeletePreferencesKey();
     PostMessageA(hMain, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(first, 20000), WAIT_OBJECT_0);
-    CloseHandle(first);
-    EXPECT_TRUE(PreferencesSaved()) << "the first copy is the last and saves";
+    ASSERT_EQ(WaitForSingleObject(survivor, 20000), WAIT_OBJECT_0);
+    CloseHandle(survivor);
+    EXPECT_TRUE(PreferencesSaved()) << "the copy that stays is the last and saves";
     DeleteFileA(file.c_str());
 }
 
@@ -253,8 +259,15 @@ TEST(EditorStart, RegistryNamesAndOpenDocuments)
         ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
         CloseHandle(second);
     }
-    EXPECT_TRUE(WaitFor([&] { return MdiChild(hMain, "app test.gif / Main") != NULL; }, 10000));
-    Sleep(300);
+    // The file handed over last is active once its hand-off has been taken.
+    HWND hClient = FindWindowExA(hMain, NULL, "MDIClient", NULL);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            HWND active = (HWND)SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0);
+            return MdiChild(hMain, "app test.gif / Main") != NULL && active != NULL &&
+                   active == MdiChild(hMain, "app test.gif / recent.map");
+        },
+        10000));
     EXPECT_EQ(CountMdiChildren(hMain), 2) << "the open file was activated, not opened again";
 
     PostMessageA(hMain, WM_CLOSE, 0, 0);
