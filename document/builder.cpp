@@ -12,6 +12,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/busy.h"
 #include "core/bytebuffer.h"
 #include "core/error.h"
 #include "core/palette.h"
@@ -22,6 +23,7 @@
 #include "core/window.h"
 #include "document/clientmap.h"
 #include "document/document.h"
+#include "document/docview.h"
 #include "document/element.h"
 #include "document/forms.h"
 #include "document/htmldtd.h"
@@ -36,8 +38,6 @@
 #include "media/imagecache.h"
 #include "net/loadurl.h"
 #include "net/request.h"
-#include "shell/busy.h"
-#include "shell/view.h"
 
 #define BLD_BULLET 0x95        /* the Windows-1252 bullet of UL items */
 
@@ -963,7 +963,7 @@ void BLD_ScrollToFragment(DocBuilder *b)
     if (element < 0)
         return;
     LAY_ReformatWindow(b->window);
-    if (GDOC_ScrollToElement(b->window, element)) {
+    if (gDocumentView.scrollToElement && gDocumentView.scrollToElement(b->window, element)) {
         BLD_LowerBusyLevel(b);
         b->fragment = NULL;
     } else {
@@ -1007,7 +1007,8 @@ void BLD_EndDocument(DocBuilder *b)
             if (element >= 0) {
                 BLD_LowerBusyLevel(b);
                 LAY_ReformatWindow(b->window);
-                GDOC_ScrollToElement(b->window, element);
+                if (gDocumentView.scrollToElement)
+                    gDocumentView.scrollToElement(b->window, element);
                 b->fragment = NULL;
             }
         }

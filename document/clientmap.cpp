@@ -13,6 +13,7 @@
 
 #include "core/async.h"
 #include "core/atom.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -27,7 +28,6 @@
 #include "lumeret_document_ids.h"
 #include "net/protocol.h"
 #include "net/request.h"
-#include "shell/busy.h"
 
 #define MAP_FIRST_AREAS 8
 #define MAP_AREA_STEP 8

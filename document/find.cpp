@@ -8,10 +8,10 @@
 #include "core/error.h"
 #include "core/window.h"
 #include "document/document.h"
+#include "document/docview.h"
 #include "document/element.h"
 #include "document/textpool.h"
 #include "lumeret_document_ids.h"
-#include "shell/view.h"
 
 static int Valid(Document *d, int i)
 {
@@ -167,7 +167,8 @@ int FIND_Next(WindowRecord *w)
     d->highlightStart = match;
     d->highlightEnd = end;
     d->selectionFlag = 1;
-    GDOC_ScrollToElement(w, match.element);
+    if (gDocumentView.scrollToElement)
+        gDocumentView.scrollToElement(w, match.element);
     return 1;
 }
 
@@ -218,6 +219,7 @@ int FIND_SelectHLRun(WindowRecord *w, int backward)
     d->highlightEnd.element = last;
     d->highlightEnd.offset = d->elements[last].textLength;
     d->selectionFlag = 1;
-    GDOC_ScrollToElement(w, first);
+    if (gDocumentView.scrollToElement)
+        gDocumentView.scrollToElement(w, first);
     return 1;
 }

@@ -21,11 +21,11 @@
 #include "core/window.h"
 #include "document/builder.h"
 #include "document/document.h"
+#include "document/docview.h"
 #include "document/element.h"
 #include "document/textpool.h"
 #include "lumeret_document_ids.h"
 #include "media/imagecache.h"
-#include "shell/view.h"
 
 static DocElement *FORM_Element(DocBuilder *b, int index)
 {
@@ -172,14 +172,12 @@ static HWND FORM_MakeSizedWindow(DocBuilder *b, int index, const char *cls, cons
         return 0;
     d->nextControlId++;
     SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)index);
-    if (strcmp(cls, "EDIT") == 0)
-        GDOC_SubclassEditField(window);
-    else if (strcmp(cls, "BUTTON") == 0)
-        GDOC_SubclassButtonField(window);
-    else if (strcmp(cls, "LISTBOX") == 0)
-        GDOC_SubclassListField(window);
-    else
-        GDOC_SubclassComboField(window);
+    void (*subclass)(HWND) = strcmp(cls, "EDIT") == 0      ? gDocumentView.subclassEditField
+                             : strcmp(cls, "BUTTON") == 0  ? gDocumentView.subclassButtonField
+                             : strcmp(cls, "LISTBOX") == 0 ? gDocumentView.subclassListField
+                                                           : gDocumentView.subclassComboField;
+    if (subclass)
+        subclass(window);
     control->controlWindow = window;
     return window;
 }

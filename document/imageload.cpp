@@ -19,12 +19,14 @@
 
 #include "core/async.h"
 #include "core/atom.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "document/clientmap.h"
 #include "document/document.h"
+#include "document/docview.h"
 #include "document/element.h"
 #include "document/painter.h"
 #include "document/winlayout.h"
@@ -35,8 +37,6 @@
 #include "media/imgprogress.h"
 #include "net/protocol.h"
 #include "net/request.h"
-#include "shell/busy.h"
-#include "shell/view.h"
 
 enum {
     DOC_STATE_ELEMENTS = 1,
@@ -474,7 +474,8 @@ int IMG_LoadDocumentImagesStep(WindowRecord *window, int state, void **params)
         return background ? DOC_STATE_BACKGROUND_DONE : DOC_STATE_ELEMENTS;
     }
     case DOC_STATE_BACKGROUND_DONE:
-        GDOC_InvalidateAll(window);
+        if (gDocumentView.invalidateAll)
+            gDocumentView.invalidateAll(window);
         return DOC_STATE_ELEMENTS;
     case DOC_STATE_ELEMENTS: {
         Document *document = window->currentDoc;
@@ -527,8 +528,8 @@ int IMG_LoadSingleImageStep(WindowRecord *window, int state, void **params)
         if (document)
             document->imagesIncomplete = DOC_HasFlaggedImage(document);
         BUSY_Pop(window);
-        if (!document || !document->imagesIncomplete)
-            GDOC_RefreshToolbarState(window);
+        if ((!document || !document->imagesIncomplete) && gDocumentWindows.refreshToolbar)
+            gDocumentWindows.refreshToolbar(window);
         return ASYNC_DONE;
     case ASYNC_ABORT:
     default:

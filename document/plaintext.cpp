@@ -4,12 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/busy.h"
 #include "document/builder.h"
 #include "document/htmlstream.h"
 #include "document/stylesheet.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 struct PlainTextStream {
     const StreamClass *cls;    /* &gPlainTextClass */

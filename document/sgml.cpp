@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
@@ -19,7 +20,6 @@
 #include "lumeret_document_ids.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 /* Tokens longer than this are cut: no name is that long, and values and
  * references inside values are cut there as well. */

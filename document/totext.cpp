@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "core/busy.h"
 #include "core/bytebuffer.h"
 #include "core/res.h"
 #include "core/window.h"
@@ -13,7 +14,6 @@
 #include "document/stylesheet.h"
 #include "document/textpool.h"
 #include "lumeret_document_ids.h"
-#include "shell/busy.h"
 
 enum { LINE_WIDTH = 72 };
 

@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "core/window.h"
 #include "document/document.h"
+#include "document/docview.h"
 #include "document/element.h"
 #include "document/layout.h"
 #include "document/linelayout.h"
@@ -23,7 +24,6 @@
 #include "document/tablelayout.h"
 #include "lumeret_core_ids.h"
 #include "media/imagecache.h"
-#include "shell/view.h"
 
 /* A state at the top of a page between the margins. */
 static void StartAtTop(Document *d, LayoutState *s, const RECT *page)
@@ -129,7 +129,9 @@ void LAY_ReformatWindow(WindowRecord *window)
     LayoutState *s = d->layoutState;
 
     RECT area;
-    GDOC_GetScrollArea(window, &area);
+    SetRectEmpty(&area);
+    if (gDocumentView.getScrollArea)
+        gDocumentView.getScrollArea(window, &area);
     int old = d->restartLine;
     int areaChanged = !EqualRect(&area, &d->layoutRect);
     if (areaChanged || d->restartLine < 0 || d->restartLine != s->stateRestartLine) {
@@ -192,8 +194,9 @@ void LAY_ReformatWindow(WindowRecord *window)
     LAY_NormalizeTextPos(d, &d->highlightEnd);
     /* Placing the controls walks the whole document: only for a document
      * that has form fields, or when the scroll offsets moved. */
-    if (GDOC_SetScrollBars(window) || s->controlsSeen)
-        GDOC_PlaceFormControls(window);
+    int moved = gDocumentView.setScrollBars && gDocumentView.setScrollBars(window);
+    if ((moved || s->controlsSeen) && gDocumentView.placeFormControls)
+        gDocumentView.placeFormControls(window);
 
     if (d->restartLine != old) {
         /* A new width moves every line: the view, which is not redrawn
@@ -208,8 +211,8 @@ void LAY_ReformatWindow(WindowRecord *window)
         if (old >= 0 && !areaChanged && old < d->lineCount &&
             d->lines[old].bottom - window->scrollY > below.top)
             below.top = d->lines[old].bottom - window->scrollY;
-        if (below.top < below.bottom)
-            GDOC_InvalidateRect(window, &below);
+        if (below.top < below.bottom && gDocumentView.invalidateRect)
+            gDocumentView.invalidateRect(window, &below);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/dirlist.h"
 #include "core/error.h"
 #include "core/sortedtree.h"
@@ -30,7 +31,6 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 enum { FILE_READ_BLOCK = 4096, FILE_LIST_PATH_MAX = 260 };
 

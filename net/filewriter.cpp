@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/diskfile.h"
 #include "core/error.h"
 #include "core/prefs.h"
@@ -31,7 +32,6 @@
 #include "net/prefs_viewers.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 #include "shell/ddeclient.h"
 #include "shell/globhist.h"
 #include "shell/unhandled.h"

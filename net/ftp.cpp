@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/charbuffer.h"
 #include "core/error.h"
 #include "core/res.h"
@@ -28,7 +29,6 @@
 #include "net/response.h"
 #include "net/socklib.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 
 enum {
     STATE_CONNECT = 1,

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/strutil.h"
@@ -22,7 +23,6 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 enum { STATE_CONNECT = 1, STATE_SEND = 2, STATE_RECEIVE = 3, STATE_FINISH = 5 };
 enum { PAGE_READ = 1 };

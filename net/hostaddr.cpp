@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -19,7 +20,6 @@
 #include "lumeret_net_ids.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
-#include "shell/busy.h"
 #include "shell/hidden.h"
 #include "shell/messages.h"
 

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/list.h"
 #include "core/prefs.h"
@@ -30,7 +31,6 @@
 #include "net/socklib.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 #include "shell/hidden.h"
 
 const char *gUserAgent = "Tarnwick_Quorin/2.10 Win32 Harbeck/1";

@@ -15,6 +15,7 @@
 
 #include "core/async.h"
 #include "core/atom.h"
+#include "core/busy.h"
 #include "core/bytebuffer.h"
 #include "core/error.h"
 #include "core/hashlist.h"
@@ -39,7 +40,6 @@
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 #include "shell/ddeclient.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/res.h"
@@ -21,7 +22,6 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 
 enum {
     STATE_CONNECT = 1,

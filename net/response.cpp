@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/url.h"
@@ -16,7 +17,6 @@
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 int (*gNetReceive)(WindowRecord *window, int state, void **params) = NET_Recv_Async;
 

@@ -9,12 +9,12 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/document.h"
 #include "lumeret_shell_ids.h"
-#include "shell/busy.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"
 #include "shell/pushbtn.h"

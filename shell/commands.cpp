@@ -10,6 +10,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/program.h"
@@ -18,7 +19,6 @@
 #include "lumeret_shell_ids.h"
 #include "net/spm.h"
 #include "shell/about.h"
-#include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"
 #include "shell/helpers.h"

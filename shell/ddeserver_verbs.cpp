@@ -13,6 +13,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/list.h"
 #include "core/strutil.h"
 #include "core/url.h"
@@ -22,7 +23,6 @@
 #include "net/loadurl.h"
 #include "net/mime.h"
 #include "net/protocol.h"
-#include "shell/busy.h"
 #include "shell/ddeclient.h"
 #include "shell/frame.h"
 #include "shell/hidden.h"

@@ -9,6 +9,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/list.h"
 #include "core/mainloop.h"
@@ -27,7 +28,6 @@
 #include "net/request.h"
 #include "net/spm.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 #include "shell/commands.h"
 #include "shell/ddeclient.h"
 #include "shell/errorwin.h"

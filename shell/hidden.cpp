@@ -12,6 +12,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/program.h"
@@ -22,7 +23,6 @@
 #include "media/imgdisplay.h"
 #include "net/netsock.h"
 #include "shell/about.h"
-#include "shell/busy.h"
 #include "shell/commands.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"

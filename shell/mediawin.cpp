@@ -1,9 +1,9 @@
 /* The pictures' tables, filled by the windows (see mediawin.h). */
 #include "shell/mediawin.h"
 
+#include "core/busy.h"
 #include "document/imageload.h"
 #include "media/imgprogress.h"
-#include "shell/busy.h"
 
 void MEDIA_ConnectWindows(void)
 {

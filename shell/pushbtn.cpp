@@ -10,11 +10,11 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
-#include "shell/busy.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"
 #include "shell/statusbar.h"

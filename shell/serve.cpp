@@ -1,21 +1,30 @@
 /* The windows' entries in the lower layers' tables: error texts go to the
- * Errors window with the busy animation paused, a help page and a Custom
- * URL menu address open in browser windows, the settings' defaults include
- * the button bar's buttons, visits go to the global history, which also
- * tells visited links, and documents set the toolbar and the caption. */
+ * Errors window with the busy animation paused, the busy stack shows in the
+ * status bar, Stop button, animation, pointer and DDE progress reports, a
+ * help page and a Custom URL menu address open in browser windows, the
+ * settings' defaults include the button bar's buttons, visits go to the
+ * global history, which also tells visited links, documents set the toolbar
+ * and the caption, and the view scrolls, repaints and keeps the form
+ * fields of its document. */
 #include "shell/serve.h"
 
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/program.h"
+#include "document/docview.h"
 #include "document/document.h"
 #include "document/wintitle.h"
 #include "shell/buttonbar.h"
+#include "shell/ddeclient.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
+#include "shell/gwc.h"
 #include "shell/mediawin.h"
+#include "shell/pushbtn.h"
+#include "shell/statusbar.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
 
@@ -43,11 +52,30 @@ void SHELL_ServeLowerLayers(void)
     MEDIA_ConnectWindows();
     gErrorWindows.show = ERRWIN_Append;
     gErrorWindows.setBusyAnimation = TBAR_SetBusyAnimation;
+    gBusyWindows.updateGauge = BHBAR_UpdateGauge;
+    gBusyWindows.drawStatusText = BHBAR_DrawStatusText;
+    gBusyWindows.setStatusText = BHBAR_SetStatusText;
+    gBusyWindows.enableStopButton = PUSHBTN_SetEnabled;
+    gBusyWindows.setBusyAnimation = TBAR_SetBusyAnimation;
+    gBusyWindows.refreshCursor = GWC_RefreshCursor;
+    gBusyWindows.beginProgress = DDE_SendBeginProgress;
+    gBusyWindows.setProgressRange = DDE_SendSetProgressRange;
+    gBusyWindows.endProgress = DDE_SendEndProgress;
     gProgramWindows.openLocalFile = openLocalFile;
     gPrefsAbove.setButtonDefaults = BBAR_SetDefaultButtons;
     gPrefsAbove.openURL = openURL;
     gDocumentWindows.addVisit = GH_AddVisit;
     gDocumentWindows.lastVisit = lastVisit;
     gDocumentWindows.refreshToolbar = GDOC_RefreshToolbarState;
+    gDocumentView.getScrollArea = GDOC_GetScrollArea;
+    gDocumentView.invalidateAll = GDOC_InvalidateAll;
+    gDocumentView.invalidateRect = GDOC_InvalidateRect;
+    gDocumentView.setScrollBars = GDOC_SetScrollBars;
+    gDocumentView.scrollToElement = GDOC_ScrollToElement;
+    gDocumentView.placeFormControls = GDOC_PlaceFormControls;
+    gDocumentView.subclassEditField = GDOC_SubclassEditField;
+    gDocumentView.subclassButtonField = GDOC_SubclassButtonField;
+    gDocumentView.subclassListField = GDOC_SubclassListField;
+    gDocumentView.subclassComboField = GDOC_SubclassComboField;
     gTitleWindows.setTitle = FRAME_SetTitle;
 }

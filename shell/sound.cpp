@@ -5,6 +5,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/hashlist.h"
 #include "core/res.h"
@@ -16,7 +17,6 @@
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "shell/auxwindow.h"
-#include "shell/busy.h"
 #include "shell/globhist.h"
 #include "shell/soundplayer.h"
 

@@ -7,10 +7,10 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/res.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
-#include "shell/busy.h"
 #include "shell/ddeclient.h"
 #include "shell/gwc.h"
 

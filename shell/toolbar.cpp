@@ -8,10 +8,10 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
-#include "shell/busy.h"
 #include "shell/buttonbar.h"
 #include "shell/gwc.h"
 #include "shell/messages.h"

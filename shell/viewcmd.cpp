@@ -10,6 +10,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/bytebuffer.h"
 #include "core/error.h"
 #include "core/palette.h"
@@ -33,7 +34,6 @@
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
-#include "shell/busy.h"
 #include "shell/finddlg.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"

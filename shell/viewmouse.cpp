@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/res.h"
 #include "core/window.h"
@@ -19,7 +20,6 @@
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
 #include "net/loadurl.h"
-#include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/statusbar.h"
 #include "shell/urlbar.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -22,7 +23,6 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/clientmap.h"
@@ -27,7 +28,6 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "picture_files.h"
-#include "shell/busy.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "core/app.h"
 #include "core/atom.h"
+#include "core/busy.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "media/imagecache.h"
 #include "net/request.h"
-#include "shell/busy.h"
 
 void MediaFixture::SetUp()
 {

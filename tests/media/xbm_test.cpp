@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
 #include "core/window.h"
 #include "media/imagecache.h"
 #include "media/xbm.h"
@@ -14,7 +15,6 @@
 #include "media_fixture.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/busy.h"
 
 namespace {
 

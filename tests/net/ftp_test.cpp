@@ -11,6 +11,7 @@
 
 #include "alloc_counter.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -26,7 +27,6 @@
 #include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
-#include "shell/busy.h"
 #include "shell/frame.h"
 #include "sock_fixture.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "core/busy.h"
 #include "core/window.h"
 #include "net/converter.h"
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/response.h"
 #include "net_fixture.h"
-#include "shell/busy.h"
 
 /* Reads a header block from the scripted chunks; the first buffer and the
  * result are left for the test to look at. */

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/list.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "shell/animbtn.h"
-#include "shell/busy.h"
 #include "shell/buttonbar.h"
 #include "shell/frame.h"
 #include "shell/messages.h"

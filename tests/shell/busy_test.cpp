@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/busy.h"
 #include "core/window.h"
-#include "shell/busy.h"
 #include "shell/statusbar.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/busy.h"
 #include "core/hashlist.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
-#include "shell/busy.h"
 #include "shell/commands.h"
 #include "shell/frame.h"
 #include "shell/gwc.h"

@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/async.h"
+#include "core/busy.h"
 #include "core/mainloop.h"
 #include "core/modallock.h"
 #include "core/prefs.h"
@@ -15,7 +16,6 @@
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "net/winrecord.h"
-#include "shell/busy.h"
 #include "shell/frame.h"
 #include "shell/hidden.h"
 #include "shell/selwin.h"

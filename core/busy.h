@@ -2,10 +2,10 @@
  * image fetch or modal call pushes an entry with a message and a busy level,
  * sets a range, advances a position and pops the entry when it ends.  The
  * top entry drives the status message, the gauge, the stop button, the busy
- * animation and the cursor; a window followed by a DDE progress application
- * reports there instead of drawing the gauge. */
-#ifndef SHELL_BUSY_H
-#define SHELL_BUSY_H
+ * animation and the cursor (through gBusyWindows); a window followed by a
+ * DDE progress application reports there instead of drawing the gauge. */
+#ifndef CORE_BUSY_H
+#define CORE_BUSY_H
 
 #include <windows.h>
 
@@ -64,5 +64,28 @@ void BUSY_Refresh(WindowRecord *window);
 
 /* low + (high - low) * position / range of the entry; 0 for no entry. */
 int BUSY_MapPosition(const BusyEntry *entry, unsigned position);
+
+/* What the busy stack asks of the windows: the status bar shows the gauge
+ * and the status text (the window's own, else the top message), the Stop
+ * button and the busy animation follow whether anything is busy, the
+ * pointer follows the level, and the DDE progress application of a window
+ * hears when a report begins and ends.  The shell fills it once at
+ * start-up; until then the stack is kept and nothing shows it. */
+struct BusyWindows {
+    /* The gauge at percent; -1 hides it. */
+    void (*updateGauge)(WindowRecord *window, int percent);
+    void (*drawStatusText)(WindowRecord *window);
+    /* The window's own status text ("": the top message shows). */
+    void (*setStatusText)(WindowRecord *window, const char *text);
+    void (*enableStopButton)(HWND button, int enabled);
+    /* Answers whether the animation ran before. */
+    int (*setBusyAnimation)(WindowRecord *window, int on);
+    /* Gives the pointer the shape of the window's busy level. */
+    void (*refreshCursor)(WindowRecord *window);
+    void (*beginProgress)(const char *app, unsigned transaction, const char *message);
+    void (*setProgressRange)(const char *app, unsigned transaction, int range);
+    void (*endProgress)(const char *app, unsigned transaction);
+};
+extern BusyWindows gBusyWindows;
 
 #endif

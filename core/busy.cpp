@@ -4,17 +4,45 @@
  * cannot be allocated still counts, so that its matching pop finds more
  * pushes than entries and leaves the entry below in place: the stack stays
  * balanced and an outer modal-busy level does not end early. */
-#include "shell/busy.h"
+#include "core/busy.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/window.h"
-#include "shell/ddeclient.h"
-#include "shell/gwc.h"
-#include "shell/pushbtn.h"
-#include "shell/statusbar.h"
-#include "shell/toolbar.h"
+
+BusyWindows gBusyWindows;
+
+/* The windows' side of the stack; an empty entry shows nothing. */
+static void UpdateGauge(WindowRecord *window, int percent)
+{
+    if (gBusyWindows.updateGauge)
+        gBusyWindows.updateGauge(window, percent);
+}
+
+static void DrawStatusText(WindowRecord *window)
+{
+    if (gBusyWindows.drawStatusText)
+        gBusyWindows.drawStatusText(window);
+}
+
+static void ClearStatusText(WindowRecord *window)
+{
+    if (gBusyWindows.setStatusText)
+        gBusyWindows.setStatusText(window, "");
+}
+
+static void EnableStopButton(WindowRecord *window, int enabled)
+{
+    if (window->stopButton && gBusyWindows.enableStopButton)
+        gBusyWindows.enableStopButton(window->stopButton, enabled);
+}
+
+static void SetBusyAnimation(WindowRecord *window, int on)
+{
+    if (gBusyWindows.setBusyAnimation)
+        gBusyWindows.setBusyAnimation(window, on);
+}
 
 static int CountEntries(const WindowRecord *window)
 {
@@ -71,7 +99,8 @@ static void RefreshCursorOnChange(WindowRecord *window)
     if (level == window->busyCursor)
         return;
     window->busyCursor = level;
-    GWC_RefreshCursor(window);
+    if (gBusyWindows.refreshCursor)
+        gBusyWindows.refreshCursor(window);
 }
 
 void BUSY_Refresh(WindowRecord *window)
@@ -80,20 +109,18 @@ void BUSY_Refresh(WindowRecord *window)
         return;
     BusyEntry *top = window->busyStack;
     if (top) {
-        BHBAR_UpdateGauge(window, BUSY_MapPosition(top, top->position));
+        UpdateGauge(window, BUSY_MapPosition(top, top->position));
         if (top->level >= BUSY_MODAL)
-            BHBAR_SetStatusText(window, "");
+            ClearStatusText(window);
         else
-            BHBAR_DrawStatusText(window);
-        if (window->stopButton)
-            PUSHBTN_SetEnabled(window->stopButton, 1);
-        TBAR_SetBusyAnimation(window, 1);
+            DrawStatusText(window);
+        EnableStopButton(window, 1);
+        SetBusyAnimation(window, 1);
     } else {
-        BHBAR_UpdateGauge(window, -1);
-        BHBAR_DrawStatusText(window);
-        if (window->stopButton)
-            PUSHBTN_SetEnabled(window->stopButton, 0);
-        TBAR_SetBusyAnimation(window, 0);
+        UpdateGauge(window, -1);
+        DrawStatusText(window);
+        EnableStopButton(window, 0);
+        SetBusyAnimation(window, 0);
     }
 }
 
@@ -111,8 +138,10 @@ void BUSY_Push(WindowRecord *window, int level, const char *message)
         return;
     }
     if (window->progressApp[0] && window->busyDepth == 0) {
-        DDE_SendBeginProgress(window->progressApp, window->ddeTransaction, text);
-        DDE_SendSetProgressRange(window->progressApp, window->ddeTransaction, 100);
+        if (gBusyWindows.beginProgress)
+            gBusyWindows.beginProgress(window->progressApp, window->ddeTransaction, text);
+        if (gBusyWindows.setProgressRange)
+            gBusyWindows.setProgressRange(window->progressApp, window->ddeTransaction, 100);
     }
     window->busyDepth++;
     entry->message = text;
@@ -134,7 +163,8 @@ void BUSY_Pop(WindowRecord *window)
     int entries = CountEntries(window);
     window->busyDepth--;
     if (window->busyDepth == 0 && window->progressApp[0]) {
-        DDE_SendEndProgress(window->progressApp, window->ddeTransaction);
+        if (gBusyWindows.endProgress)
+            gBusyWindows.endProgress(window->progressApp, window->ddeTransaction);
         window->progressApp[0] = 0;
     }
     if (entries > window->busyDepth && window->busyStack) {
@@ -164,11 +194,11 @@ void BUSY_SetMessage(WindowRecord *window, int level, const char *message)
     } else {
         memcpy(top->message, text, n + 1);
     }
-    BHBAR_DrawStatusText(window);
+    DrawStatusText(window);
     if (level != -1)
         top->level = level;
     if (top->level >= BUSY_MODAL)
-        BHBAR_SetStatusText(window, "");
+        ClearStatusText(window);
     else
         RefreshCursorOnChange(window);
 }
@@ -181,9 +211,9 @@ void BUSY_SetLevel(WindowRecord *window, int level, int count)
     for (int i = 0; e && i < count; i++, e = e->next)
         e->level = level;
     if (level >= BUSY_MODAL)
-        BHBAR_SetStatusText(window, "");
+        ClearStatusText(window);
     else
-        BHBAR_DrawStatusText(window);
+        DrawStatusText(window);
     RefreshCursorOnChange(window);
 }
 
@@ -193,7 +223,7 @@ void BUSY_SetRange(WindowRecord *window, int low, int high, unsigned range)
         return;
     BusyEntry *top = window->busyStack;
     StoreRange(top, low, high, range);
-    BHBAR_UpdateGauge(window, BUSY_MapPosition(top, top->position));
+    UpdateGauge(window, BUSY_MapPosition(top, top->position));
 }
 
 void BUSY_SetPosition(WindowRecord *window, unsigned position)
@@ -204,7 +234,7 @@ void BUSY_SetPosition(WindowRecord *window, unsigned position)
     int now = BUSY_MapPosition(top, position);
     if (now > BUSY_MapPosition(top, top->position)) {
         top->position = position;
-        BHBAR_UpdateGauge(window, now);
+        UpdateGauge(window, now);
     }
 }
 
