@@ -171,7 +171,7 @@ TEST_F(FirstUse, ClosingAWindowOfTheProgramActivatesTheBrowserWindowAgain)
         c.close(window);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(window); }));
         // the frame is active and has the keys, not the hidden window
-        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == w->frameWindow; }, 1000))
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == w->frameWindow; }))
             << "active: " << GetForegroundWindow() << " hidden: " << gApp.hiddenWindow;
         EXPECT_EQ(w->frameWindow, GetActiveWindow());
         HWND focus = GetFocus();
@@ -185,7 +185,7 @@ TEST_F(FirstUse, ClosingAWindowOfTheProgramActivatesTheBrowserWindowAgain)
         keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(4, keys, sizeof(INPUT));
         HWND find = 0;
-        EXPECT_TRUE(WaitUntil([&] { return (find = FindWindowA("#32770", "Find")) != 0; }, 1000));
+        EXPECT_TRUE(WaitUntil([&] { return (find = FindWindowA("#32770", "Find")) != 0; }));
         if (find) {
             PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
             WaitUntil([&] { return !IsWindow(find); });
