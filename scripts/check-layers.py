@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that each folder of the programs uses only the folders below it.
 
-Usage: check-layers.py [--build DIR]
+Usage: check-layers.py [--build DIR] [--baseline FILE]
 
 Two looks:
   - includes: a file may include headers of its own folder and of lower
@@ -9,7 +9,10 @@ Two looks:
   - symbols (with --build): every name a folder's library leaves undefined
     must be defined by its own library or a lower one, so that a function
     declared by hand, without the header, is caught too.
-Prints each reach upwards and exits 1 if there is any.
+Prints each reach upwards and exits 1 if there is any.  With a baseline
+(a file of known reaches, one a line as printed here but without the line
+number, # for comments) only a reach missing from it fails, and so does a
+line of it that no longer reaches up: the baseline may only shrink.
 """
 import argparse
 import os
@@ -80,8 +83,9 @@ def check_symbols(layers, build, nm):
     libs = []
     for folder, lib in layers:
         path = os.path.join(build, "lib%s.a" % lib)
-        if os.path.exists(path):
-            libs.append((folder, symbols(path, nm)))
+        if not os.path.exists(path):
+            sys.exit("%s is missing: build the tree first" % path)
+        libs.append((folder, symbols(path, nm)))
     for i, (folder, (_, undefined)) in enumerate(libs):
         for j in range(i + 1, len(libs)):
             upper, (defined, _) = libs[j]
@@ -90,10 +94,21 @@ def check_symbols(layers, build, nm):
     return found
 
 
+def without_line(reach):
+    """A reach as the baseline names it: an include without its line number."""
+    return re.sub(r"^(\S+):\d+ includes ", r"\1 includes ", reach)
+
+
+def read_baseline(path):
+    with open(path, encoding="utf-8") as f:
+        return {l.strip() for l in f if l.strip() and not l.lstrip().startswith("#")}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", help="build tree whose libraries are checked too")
     parser.add_argument("--nm", default="i686-w64-mingw32-nm")
+    parser.add_argument("--baseline", help="file of known reaches that may remain")
     args = parser.parse_args()
     found = []
     for layers in PROGRAMS:
@@ -103,7 +118,20 @@ def main():
     for line in found:
         print(line)
     print("%d reach%s upwards" % (len(found), "" if len(found) == 1 else "es"))
-    return 1 if found else 0
+    if not args.baseline:
+        return 1 if found else 0
+    known = read_baseline(args.baseline)
+    keys = {without_line(l) for l in found}
+    new = [l for l in found if without_line(l) not in known]
+    # Symbols are only read with a build tree: without one, the baseline's
+    # symbol lines can be neither confirmed nor found gone.
+    gone = sorted(k for k in known - keys if args.build or " includes " in k)
+    for line in new:
+        print("new, not in %s: %s" % (args.baseline, line))
+    for line in gone:
+        print("gone, remove it from %s: %s" % (args.baseline, line))
+    print("%d new, %d gone of %d known" % (len(new), len(gone), len(known)))
+    return 1 if new or gone else 0
 
 
 if __name__ == "__main__":
