@@ -2,7 +2,10 @@
  * Errors window with the busy animation paused, a help page and a Custom
  * URL menu address open in browser windows, the settings' defaults include
  * the button bar's buttons, visits go to the global history, which also
- * tells visited links, and documents set the toolbar and the caption. */
+ * tells visited links, and documents set the toolbar and the caption; the
+ * network's presentation and downloads reach the viewer applications, the
+ * Unhandled File Type dialog and the built-in viewers, "mailto:" the Send
+ * Mail window, and security modules' dialogs run on the hidden window. */
 #include "shell/serve.h"
 
 #include "core/error.h"
@@ -11,13 +14,25 @@
 #include "core/program.h"
 #include "document/document.h"
 #include "document/wintitle.h"
+#include "net/converter.h"
+#include "net/filewriter.h"
+#include "net/http.h"
+#include "net/present.h"
+#include "net/smtp.h"
 #include "shell/buttonbar.h"
+#include "shell/ddeclient.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
+#include "shell/hidden.h"
+#include "shell/hotlist.h"
+#include "shell/mailwin.h"
 #include "shell/mediawin.h"
+#include "shell/sound.h"
 #include "shell/toolbar.h"
+#include "shell/unhandled.h"
 #include "shell/view.h"
+#include "shell/viewer.h"
 
 static void openLocalFile(const char *path)
 {
@@ -38,6 +53,30 @@ static int lastVisit(const char *address, time_t *when)
     return 1;
 }
 
+static void serveNetwork(void)
+{
+    gConverterMakers.htmlToHotList = HOT_NewHTMLToHotList;
+    gConverterMakers.htmlToGlobalHistory = GH_NewHTMLToGlobalHistory;
+    gConverterMakers.soundPlayer = SND_Present;
+    gConverterMakers.pictureViewer = VIEWER_HandleDownload;
+    gPresentServices.checkViewerApp = DDE_CheckViewerApp;
+    gPresentServices.isAppAlive = DDE_IsAppAlive;
+    gPresentServices.launchApplication = DDE_LaunchApplication;
+    gDownloadViewers.isAppAlive = DDE_IsAppAlive;
+    gDownloadViewers.launchApplication = DDE_LaunchApplication;
+    gDownloadViewers.viewDocCache = DDE_SendViewDocCache;
+    gDownloadViewers.queryViewer = DDE_SendQueryViewer;
+    gDownloadViewers.registerNow = DDE_SendRegisterNow;
+    gDownloadViewers.viewDocFile = DDE_SendViewDocFile;
+    gDownloadViewers.askUser = DLG_UnhandledTypeOpen;
+    gDownloadViewers.forgetAsk = DLG_UnhandledTypeDetach;
+    gDownloadViewers.addVisit = GH_AddVisit;
+    gMailWindows.open = MAILWIN_Open;
+    gMailWindows.setStatus = MAILWIN_SetStatus;
+    gMailWindows.close = MAILWIN_Close;
+    gHttpWindows.modalCallStep = HIDDEN_ModalCallStep;
+}
+
 void SHELL_ServeLowerLayers(void)
 {
     MEDIA_ConnectWindows();
@@ -50,4 +89,5 @@ void SHELL_ServeLowerLayers(void)
     gDocumentWindows.lastVisit = lastVisit;
     gDocumentWindows.refreshToolbar = GDOC_RefreshToolbarState;
     gTitleWindows.setTitle = FRAME_SetTitle;
+    serveNetwork();
 }
