@@ -19,10 +19,12 @@
 #include "core/tempfile.h"
 #include "document/clientmap.h"
 #include "document/font.h"
+#include "document/serve.h"
 #include "document/stylesheet.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "media/imagecache.h"
+#include "media/serve.h"
 #include "net/converter.h"
 #include "net/dcache.h"
 #include "net/netsock.h"
@@ -321,9 +323,11 @@ static void TellStartupFailure(void)
 
 int APP_Run(HINSTANCE instance, HINSTANCE previous, const char *commandLine)
 {
-    /* The lower layers reach the network and the windows only through
-     * these tables: filled before anything can report or read settings. */
+    /* The lower layers reach the layers above them only through these
+     * tables: filled before anything can report or read settings. */
     NET_ServeLowerLayers();
+    MEDIA_ServeLowerLayers();
+    DOC_ServeLowerLayers();
     SHELL_ServeLowerLayers();
     gExitCallbacks = 0;
     gApp.instance = instance;

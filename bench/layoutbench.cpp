@@ -26,6 +26,8 @@
 #include "document/winlayout.h"
 #include "media/imagecache.h"
 #include "net/request.h"
+#include "document/serve.h"
+#include "media/serve.h"
 #include "net/serve.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
@@ -181,6 +183,8 @@ int main(int argc, char **argv)
         return 1;
     }
     NET_ServeLowerLayers();
+    MEDIA_ServeLowerLayers();
+    DOC_ServeLowerLayers();
     SHELL_ServeLowerLayers();
     PREF_SetDefaults();
     if (!STY_GetDefault())

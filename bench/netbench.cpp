@@ -28,6 +28,8 @@
 #include "media/jpeg.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"
+#include "document/serve.h"
+#include "media/serve.h"
 #include "net/serve.h"
 #include "net/winrecord.h"
 #include "shell/frame.h"
@@ -50,6 +52,8 @@ static int Start(void)
     gApp.windowsMajor = LOBYTE(LOWORD(version));
     LOCK_Init(&gModalLock);
     NET_ServeLowerLayers();
+    MEDIA_ServeLowerLayers();
+    DOC_ServeLowerLayers();
     SHELL_ServeLowerLayers();
     PREF_SetDefaults();
     gNetworkEnabled = 1;

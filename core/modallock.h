@@ -33,6 +33,19 @@ struct LockAcquireParams {
 
 extern ModalLock gModalLock;
 
+/* A function that a cooperative thread needs run while every window is
+ * disabled, one at a time under gModalLock (the hidden window runs it).
+ * Made zeroed by the caller and freed with the step's frame. */
+struct ModalCall {
+    WindowRecord *window;     /* recorded by the step */
+    int *result;              /* 1: the function ran; -1: the lock was not obtained */
+    int acquired;             /* written by the lock's acquiring step */
+    void (*function)(void *argument);
+    void *argument;
+    const char *message;      /* busy message while the function runs */
+    int stage;                /* the step's own progress */
+};
+
 void LOCK_Init(ModalLock *lock);
 int LOCK_TryAcquire(ModalLock *lock);  /* 1 when taken; 0 when busy or null */
 

@@ -3,7 +3,7 @@
  *
  * The tokenizer is itself a byte stream (class "SGMLParser") at the end of a
  * stream stack, and feeds one structured object whose operation table is a
- * StructuredClass: text characters, the start and end of elements with their
+ * StructuredClass (net/structured.h): text characters, the start and end of elements with their
  * attributes, and named references.  What the markup means is decided by a
  * Dtd (the browser has one, gHtmlDtd).  It is forgiving: unknown elements
  * are dropped with their attributes, unknown references are passed on as
@@ -14,6 +14,7 @@
 #define DOCUMENT_SGML_H
 
 #include "core/charbuffer.h"
+#include "net/structured.h"
 
 struct Stream;
 struct StreamClass;
@@ -27,9 +28,6 @@ enum {
     SGML_NORMAL = 4,       /* markup; its end closes what was opened inside */
     SGML_UNNESTED = 6      /* start and end passed through as they come */
 };
-
-/* An element may have at most this many attributes (INPUT has 12). */
-#define SGML_MAX_ATTRIBUTES 20
 
 struct DtdElement {
     const char *name;                  /* upper case */
@@ -46,35 +44,6 @@ struct Dtd {
     const char *const *entityNames;
     const char *const *entityTexts;
     int entityCount;
-};
-
-/* The operation table of an element-level stream.  Element and attribute
- * numbers are positions in the Dtd's tables.  In start_element, present[i]
- * is 1 when attribute i appeared in the tag and values[i] is its value, or
- * null when it appeared without one; both arrays belong to the caller and
- * live for the call (writers of generated pages may pass null arrays for
- * "no attribute").  The tokenizer does not look at the results of slots 1
- * to 8; append_source answers a negative value on failure, and block_done
- * 0 when the object takes no more input (its document is full). */
-struct StructuredClass {
-    const char *name;
-    void (*free)(void *object);                  /* input ended: finish and free */
-    void (*abort)(void *object, int code);       /* input failed or cancelled: free */
-    int (*putCharacter)(void *object, int c);    /* the byte is in the low eight bits */
-    int (*putString)(void *object, const char *text);
-    int (*write)(void *object, const char *data, int length);
-    int (*startElement)(void *object, int element, const int *present,
-                        const char *const *values);
-    int (*endElement)(void *object, int element);
-    int (*putEntity)(void *object, int entity);
-    int (*appendSource)(void *object, const char *data, int length); /* may be null */
-    int (*blockDone)(void *object);              /* after each block, 0: no more; may be null */
-    void *reserved;                              /* always null */
-};
-
-/* What every structured object begins with. */
-struct StructuredObject {
-    const StructuredClass *cls;
 };
 
 /* One open element, innermost first. */

@@ -5,44 +5,41 @@
 #include <string.h>
 
 #include "core/list.h"
-#include "document/clientmap.h"
-#include "media/gifstream.h"
-#include "media/jpegstream.h"
-#include "media/xbmstream.h"
 #include "net/filewriter.h"
 #include "net/present.h"
 #include "net/request.h"
-#include "shell/globhist.h"
-#include "shell/hotlist.h"
 
 List *gGlobalConversions;
+ConverterMakers gConverterMakers;
 
 /* The standard conversions, in the order they are added (the list is
  * searched newest first).  Rows whose converter this program does not have
  * are left out, so that nothing announces or picks a conversion that cannot
- * be made. */
+ * be made.  The makers of the layers above are read when a list is made,
+ * not when the table is. */
 struct StandardConversion {
     const char *inputType;
     const char *outputFormat;
-    Converter converter;
+    Converter converter;      /* the network's own */
+    const Converter *above;   /* or the slot of gConverterMakers */
     float quality;
 };
 
 static const StandardConversion kStandardConversions[] = {
-    {"image/gif", "www/inline_image", GIF_NewStream, 1.0f},
-    {"image/jpeg", "www/inline_image", JPG_NewStream, 1.0f},
-    {"image/x-xbitmap", "www/inline_image", XBM_NewStream, 0.8f},
-    {"text/html", "www/present", MIME_Present, 1.0f},
-    {"text/plain", "www/present", MIME_Present, 1.0f},
-    {"image/gif", "www/present", MIME_Present, 1.0f},
-    {"image/jpeg", "www/present", MIME_Present, 1.0f},
-    {"audio/basic", "www/present", MIME_Present, 1.0f},
-    {"audio/x-aiff", "www/present", MIME_Present, 1.0f},
-    {"text/html", "www/hotlist", HOT_NewHTMLToHotList, 1.0f},
-    {"text/html", "www/global_history", GH_NewHTMLToGlobalHistory, 1.0f},
-    {"text/html", "www/map", MAP_NewHTMLToMap, 1.0f},
-    {"*/*", "www/present", MIME_Present, 0.3f},
-    {"*/*", "www/unknown", FW_CreateUnknown, 0.3f},
+    {"image/gif", "www/inline_image", 0, &gConverterMakers.gifToPicture, 1.0f},
+    {"image/jpeg", "www/inline_image", 0, &gConverterMakers.jpegToPicture, 1.0f},
+    {"image/x-xbitmap", "www/inline_image", 0, &gConverterMakers.xbmToPicture, 0.8f},
+    {"text/html", "www/present", MIME_Present, 0, 1.0f},
+    {"text/plain", "www/present", MIME_Present, 0, 1.0f},
+    {"image/gif", "www/present", MIME_Present, 0, 1.0f},
+    {"image/jpeg", "www/present", MIME_Present, 0, 1.0f},
+    {"audio/basic", "www/present", MIME_Present, 0, 1.0f},
+    {"audio/x-aiff", "www/present", MIME_Present, 0, 1.0f},
+    {"text/html", "www/hotlist", 0, &gConverterMakers.htmlToHotList, 1.0f},
+    {"text/html", "www/global_history", 0, &gConverterMakers.htmlToGlobalHistory, 1.0f},
+    {"text/html", "www/map", 0, &gConverterMakers.htmlToMap, 1.0f},
+    {"*/*", "www/present", MIME_Present, 0, 0.3f},
+    {"*/*", "www/unknown", FW_CreateUnknown, 0, 0.3f},
 };
 
 int FMT_RegisterConversion(List *list, const char *inputType, const char *outputFormat,
@@ -84,8 +81,9 @@ int FMT_RegisterStandardConversions(List *list)
 {
     for (size_t i = 0; i < sizeof kStandardConversions / sizeof kStandardConversions[0]; i++) {
         const StandardConversion *row = &kStandardConversions[i];
-        if (row->converter &&
-            FMT_RegisterConversion(list, row->inputType, row->outputFormat, row->converter,
+        Converter converter = row->above ? *row->above : row->converter;
+        if (converter &&
+            FMT_RegisterConversion(list, row->inputType, row->outputFormat, converter,
                                    row->quality) != 0)
             return -1;
     }

@@ -46,6 +46,25 @@ int FMT_MatchType(Atom pattern, Atom type);
 // the best conversion; null when there is none.
 Stream *FMT_MakeStream(WindowRecord *window, Atom inputType, Request *request);
 
+/* The stream makers of the layers above the network that the standard
+ * conversions (and the built-in rows of the type table, net/mime.h) name.
+ * Each layer fills its own once at start-up, before the first window or
+ * request is made; a maker left empty keeps its conversion out of the lists
+ * and its row without a viewer, as for a program that lacks it. */
+struct ConverterMakers {
+    Converter gifToPicture;       /* pictures: "image/gif" to "www/inline_image" */
+    Converter jpegToPicture;
+    Converter xbmToPicture;
+    Converter htmlToDocument;     /* documents: "text/html" shown */
+    Converter plainTextToDocument;
+    Converter htmlToMap;          /* "text/html" to "www/map" */
+    Converter htmlToHotList;      /* windows: "text/html" to "www/hotlist" */
+    Converter htmlToGlobalHistory;
+    Converter soundPlayer;        /* the built-in viewer of sounds */
+    Converter pictureViewer;      /* the built-in viewer of pictures */
+};
+extern ConverterMakers gConverterMakers;
+
 /* The program-wide conversion list (consulted after a Request's own; empty
  * unless something registers there) and its release at exit. */
 extern List *gGlobalConversions;

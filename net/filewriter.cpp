@@ -32,9 +32,8 @@
 #include "net/prefs_viewers.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "shell/ddeclient.h"
-#include "shell/globhist.h"
-#include "shell/unhandled.h"
+
+DownloadViewers gDownloadViewers;
 
 static_assert(sizeof(FileWriterWork) <= STREAM_INIT_BLOCK_SIZE,
               "the work block lives in the stream's initial block");
@@ -337,11 +336,12 @@ static int AskViewer(FileWriter *w, int *handedOn)
     char unique[MAX_PATH];
     char wanted[261];
     *handedOn = 0;
-    if (DDE_SendViewDocCache(w->window, w->type))
+    const DownloadViewers *v = &gDownloadViewers;
+    if (v->viewDocCache && v->viewDocCache(w->window, w->type))
         return 0;
     if (UniqueTemporary(unique) != 0)
         unique[0] = 0;
-    if (DDE_SendQueryViewer(w->window, w->type, wanted, sizeof wanted)) {
+    if (v->queryViewer && v->queryViewer(w->window, w->type, wanted, sizeof wanted)) {
         free(w->request->localFile);
         w->request->localFile = 0;
         if (unique[0])
@@ -426,7 +426,12 @@ static int AskUser(WindowRecord *window, FileWriterWork *work, FileWriter *w)
     /* Blocked first: a dialog that cannot be made unblocks at once. */
     AsyncThread *thread = ASYNC_CurrentThread();
     ASYNC_Block(thread);
-    DLG_UnhandledTypeOpen(window, work, thread);
+    if (gDownloadViewers.askUser) {
+        gDownloadViewers.askUser(window, work, thread);
+    } else {
+        work->decided = 1;
+        ASYNC_Unblock(thread);
+    }
     return 2;
 }
 
@@ -460,6 +465,11 @@ static int FirstStep(WindowRecord *window, FileWriterWork *work, FileWriter *w)
     return AskUser(window, work, w);
 }
 
+static int AppAlive(const char *service)
+{
+    return gDownloadViewers.isAppAlive && gDownloadViewers.isAppAlive(service);
+}
+
 static int Configured(WindowRecord *window, FileWriterWork *work, FileWriter *w)
 {
     (void)window;
@@ -467,8 +477,9 @@ static int Configured(WindowRecord *window, FileWriterWork *work, FileWriter *w)
     PREF_WriteViewers();
     MimeType *row = w->row;
     if (row && row->ddeService[0]) {
-        if (DDE_IsAppAlive(row->ddeService) ||
-            (row->helperCommand[0] && DDE_LaunchApplication(row->helperCommand))) {
+        if (AppAlive(row->ddeService) ||
+            (row->helperCommand[0] && gDownloadViewers.launchApplication &&
+             gDownloadViewers.launchApplication(row->helperCommand))) {
             STR_CopyN(row->ddeServiceInUse, row->ddeService, sizeof row->ddeServiceInUse - 1);
             row->presentationKind = PRESENT_DDE_VIEWER;
             work->waitStart = GetTickCount();
@@ -504,7 +515,7 @@ static int Answered(WindowRecord *window, FileWriterWork *work, FileWriter *w)
 
 static int ViewerRunning(FileWriterWork *work, FileWriter *w)
 {
-    if (w->row && DDE_IsAppAlive(w->row->ddeServiceInUse))
+    if (w->row && AppAlive(w->row->ddeServiceInUse))
         return 5;
     if (GetTickCount() - work->waitStart > FW_VIEWER_WAIT_MS)
         return Answer(work, -1);
@@ -513,7 +524,8 @@ static int ViewerRunning(FileWriterWork *work, FileWriter *w)
 
 static int RegisterViewer(WindowRecord *window, FileWriterWork *work, FileWriter *w)
 {
-    if (!w->row || !DDE_SendRegisterNow(window, w->row->ddeServiceInUse))
+    if (!w->row || !gDownloadViewers.registerNow ||
+        !gDownloadViewers.registerNow(window, w->row->ddeServiceInUse))
         return Answer(work, -1);
     ASYNC_Block(ASYNC_CurrentThread());
     return 3;
@@ -551,7 +563,8 @@ int FW_Init_Async(WindowRecord *window, int state, void **params)
         return RegisterViewer(window, work, w);
     }
     /* Ended (or a state never used): a dialog still open forgets the work. */
-    DLG_UnhandledTypeDetach(work);
+    if (gDownloadViewers.forgetAsk)
+        gDownloadViewers.forgetAsk(work);
     return Answer(work, -1);
 }
 
@@ -646,8 +659,9 @@ static void TellViewer(FileWriter *w)
         ERR_Report(w->window, IDS_NO_MEMORY, 0, 0);
         return;
     }
-    DDE_SendViewDocFile(w->fileName ? w->fileName : "", shown, ATOM_Name(w->type),
-                        w->window ? w->window->windowId : 0);
+    if (gDownloadViewers.viewDocFile)
+        gDownloadViewers.viewDocFile(w->fileName ? w->fileName : "", shown, ATOM_Name(w->type),
+                                     w->window ? w->window->windowId : 0);
     free(shown);
 }
 
@@ -656,7 +670,8 @@ void FW_Free(Stream *stream)
     FileWriter *w = (FileWriter *)stream;
     CloseFile(w);
     if (!w->error) {
-        GH_AddVisit(CurrentAddress(w->request), 0, time(0));
+        if (gDownloadViewers.addVisit)
+            gDownloadViewers.addVisit(CurrentAddress(w->request), 0, time(0));
         int kind = w->row ? w->row->presentationKind : -1;
         if (kind == PRESENT_HELPER && w->row->helperCommand[0])
             RunHelper(w);

@@ -11,9 +11,11 @@
 #define NET_FILEWRITER_H
 
 #include <stdio.h>
+#include <time.h>
 
 #include "core/atom.h"
 
+struct AsyncThread;
 struct MimeType;
 struct Request;
 struct Stream;
@@ -62,6 +64,33 @@ struct FileWriterWork {
 };
 
 extern const StreamClass gFileWriterClass;
+
+/* What a download asks of those that take its file: the viewer applications
+ * (over DDE), the user (the Unhandled File Type dialog) and the global
+ * history.  The shell fills it once at start-up; until then no viewer
+ * application answers or can be started, a type nobody handles is cancelled
+ * as when its dialog cannot be made, and no visit is kept. */
+struct DownloadViewers {
+    int (*isAppAlive)(const char *service);          /* 1 when the service answers */
+    int (*launchApplication)(const char *command);   /* 1 when it was started */
+    /* Non-zero when the type's viewer shows the window's document from its
+     * own cache. */
+    int (*viewDocCache)(WindowRecord *window, Atom type);
+    /* 1 and the file name the type's viewer wants in buffer, else 0. */
+    int (*queryViewer)(WindowRecord *window, Atom type, char *buffer, int size);
+    /* 1 when the service will register as viewer (the thread is woken then). */
+    int (*registerNow)(WindowRecord *window, const char *service);
+    /* Tells the type's viewer that the file is ready. */
+    void (*viewDocFile)(const char *file, const char *address, const char *type,
+                        unsigned windowId);
+    /* Opens the Unhandled File Type dialog for the work block; the thread,
+     * blocked, is unblocked once the answer is final. */
+    void (*askUser)(WindowRecord *window, FileWriterWork *work, AsyncThread *thread);
+    /* The writer is ending: an open dialog for the work forgets it. */
+    void (*forgetAsk)(FileWriterWork *work);
+    int (*addVisit)(const char *address, const char *title, time_t when);
+};
+extern DownloadViewers gDownloadViewers;
 
 /* Buffer size for FW_MakeFileName. */
 #define FW_FILE_NAME_SIZE 32

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/app.h"
 #include "core/async.h"
 #include "core/busy.h"
 #include "core/error.h"
@@ -20,8 +21,6 @@
 #include "lumeret_net_ids.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
-#include "shell/hidden.h"
-#include "shell/messages.h"
 
 HostCache gHostCache;
 static uint32_t sUseCount;
@@ -265,8 +264,8 @@ int DNS_Lookup_Async(WindowRecord *window, int state, void **params)
         p->reply = (char *)malloc(REPLY_SIZE);
         if (!p->reply)
             return ASYNC_DONE;
-        p->request = SOCK_WSAAsyncGetHostByName(gHiddenWindow, PM_LOOKUP_DONE, p->name, p->reply,
-                                                REPLY_SIZE);
+        p->request = SOCK_WSAAsyncGetHostByName(gApp.hiddenWindow, PM_LOOKUP_DONE, p->name,
+                                                p->reply, REPLY_SIZE);
         if (!p->request || NET_WaitLookup(p->request) < 0)
             return GiveUp(p);
         return LOOKUP_WAITING;

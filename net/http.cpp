@@ -12,6 +12,7 @@
 #include "core/busy.h"
 #include "core/error.h"
 #include "core/list.h"
+#include "core/modallock.h"
 #include "core/prefs.h"
 #include "core/res.h"
 #include "core/secreturl.h"
@@ -31,9 +32,9 @@
 #include "net/socklib.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/hidden.h"
 
 const char *gUserAgent = "Tarnwick_Quorin/2.10 Win32 Harbeck/1";
+HttpWindows gHttpWindows;
 
 /* The product word in the security modules' messages. */
 static const char kProductWord[] = "Quorin";
@@ -518,6 +519,10 @@ static void ModuleCallInDialog(void *argument)
  * for the response; 1 when it was pushed. */
 static int StartModuleCall(WindowRecord *window, HttpLoad *load, HeaderField *header)
 {
+    if (!gHttpWindows.modalCallStep) {
+        load->answer = SPM_ANS_DIALOG_FAILED;
+        return 0;
+    }
     ModuleCall *block = (ModuleCall *)calloc(1, sizeof(ModuleCall));
     if (!block)
         return 0;
@@ -533,7 +538,7 @@ static int StartModuleCall(WindowRecord *window, HttpLoad *load, HeaderField *he
                    load->module,         header,
                    load->requestMessage, header ? load->responseMessage : 0,
                    &load->replacement};
-    ASYNC_DoCall(HIDDEN_ModalCallStep, block);
+    ASYNC_DoCall(gHttpWindows.modalCallStep, block);
     return 1;
 }
 

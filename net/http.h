@@ -14,6 +14,7 @@
 #ifndef NET_HTTP_H
 #define NET_HTTP_H
 
+#include "core/async.h"
 #include "net/hostaddr.h"
 #include "net/netsock.h"
 #include "net/spm.h"
@@ -30,6 +31,16 @@ struct SpmRetarget;
 /* The product string sent as "User-Agent" and named wherever the program
  * says which it is. */
 extern const char *gUserAgent;
+
+/* What the HTTP client asks of the windows: a security module's own dialog
+ * runs as a modal call (core/modallock.h) on the hidden window while every
+ * window is disabled.  The shell fills it once at start-up; until then a
+ * module that asks for its dialog gets the answer of a dialog that could not
+ * be shown. */
+struct HttpWindows {
+    AsyncStateFn modalCallStep;   /* carries a ModalCall out */
+};
+extern HttpWindows gHttpWindows;
 
 /* The state record of one HTTP load, which replaces the protocol's
  * parameter block at its first step and is freed with the load's frame. */

@@ -10,25 +10,22 @@
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
-#include "document/htmlstream.h"
-#include "shell/sound.h"
-#include "shell/viewer.h"
 
 enum { MIME_SUFFIX_MAX = 31, MIME_SUFFIX_LOOKUP = 32 };
 
 struct BuiltinRow {
     const char *type, *description, *suffixes, *encoding;
-    Converter viewer;
+    const Converter *viewer;  /* the slot of gConverterMakers, read when the table is made */
 };
 
 /* The built-in rows, in table order. */
 static const BuiltinRow kBuiltinRows[] = {
-    {"text/html", "HTML Documents", ".htm .html", "8bit", HTML_ToPresent},
-    {"text/plain", "Text Files", ".txt .c .h .ini", "7bit", HTML_NewPlainTextStream},
-    {"image/jpeg", "JPEG Images", ".jpeg .jpg", "binary", VIEWER_HandleDownload},
-    {"image/gif", "GIF Images", ".gif", "binary", VIEWER_HandleDownload},
-    {"audio/basic", "Audio Files", ".au", "binary", SND_Present},
-    {"audio/x-aiff", "AIFF Files", ".aiff", "binary", SND_Present},
+    {"text/html", "HTML Documents", ".htm .html", "8bit", &gConverterMakers.htmlToDocument},
+    {"text/plain", "Text Files", ".txt .c .h .ini", "7bit", &gConverterMakers.plainTextToDocument},
+    {"image/jpeg", "JPEG Images", ".jpeg .jpg", "binary", &gConverterMakers.pictureViewer},
+    {"image/gif", "GIF Images", ".gif", "binary", &gConverterMakers.pictureViewer},
+    {"audio/basic", "Audio Files", ".au", "binary", &gConverterMakers.soundPlayer},
+    {"audio/x-aiff", "AIFF Files", ".aiff", "binary", &gConverterMakers.soundPlayer},
 };
 
 static char sSuffixOfType[MIME_SUFFIX_MAX + 1];
@@ -48,7 +45,7 @@ void MIME_InitDefaults(void)
     gPrefs.mimeTypes = HLIST_New();
     for (i = 0; i < sizeof kBuiltinRows / sizeof kBuiltinRows[0]; i++) {
         const BuiltinRow *b = &kBuiltinRows[i];
-        MIME_SetType(b->type, b->description, b->suffixes, b->encoding, 0, b->viewer, 0);
+        MIME_SetType(b->type, b->description, b->suffixes, b->encoding, 0, *b->viewer, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/app.h"
 #include "core/async.h"
 #include "core/error.h"
 #include "core/prefs.h"
@@ -17,8 +18,6 @@
 #include "net/hostaddr.h"
 #include "net/recvbuf.h"
 #include "net/socklib.h"
-#include "shell/hidden.h"
-#include "shell/messages.h"
 
 NetWaitSlot gNetWaitTable[NET_WAIT_SLOTS];
 
@@ -232,7 +231,7 @@ enum { STEP_WAITING = 1, STEP_NEXT_ADDRESS = 2 };
 
 static void Interest(SOCKET socket, long events)
 {
-    SOCK_WSAAsyncSelect(socket, gHiddenWindow, events ? PM_SOCKET_EVENT : 0, events);
+    SOCK_WSAAsyncSelect(socket, gApp.hiddenWindow, events ? PM_SOCKET_EVENT : 0, events);
 }
 
 static void InterestOff(SOCKET socket)
@@ -344,7 +343,7 @@ static int Attempt(ConnectAnyParams *p)
         CloseAttempt(p);
         return ConnectFailed(p);
     }
-    SetTimer(gHiddenWindow, s, (UINT)p->timeout, NET_ConnectTimerProc);
+    SetTimer(gApp.hiddenWindow, s, (UINT)p->timeout, NET_ConnectTimerProc);
     return STEP_WAITING;
 }
 
@@ -378,7 +377,7 @@ int NET_ConnectAny_Async(WindowRecord *window, int state, void **params)
         if (!TakeOrWaitAgain(s, &event))
             return STEP_WAITING;
         if (event == NET_CONNECT_TIMED_OUT) {
-            KillTimer(gHiddenWindow, s);
+            KillTimer(gApp.hiddenWindow, s);
             CloseAttempt(p);
             return NextAddress(p);
         }
@@ -386,7 +385,7 @@ int NET_ConnectAny_Async(WindowRecord *window, int state, void **params)
             NET_WaitSocket(s);
             return STEP_WAITING;
         }
-        KillTimer(gHiddenWindow, s);
+        KillTimer(gApp.hiddenWindow, s);
         int error = WSAGETSELECTERROR(event);
         if (error == 0)
             return ConnectSucceeded(p);
@@ -401,7 +400,7 @@ int NET_ConnectAny_Async(WindowRecord *window, int state, void **params)
     case ASYNC_ABORT: {
         SOCKET s = *p->socket;
         if (s != 0 && s != INVALID_SOCKET) {
-            KillTimer(gHiddenWindow, s);
+            KillTimer(gApp.hiddenWindow, s);
             CloseAttempt(p);
         }
         return ConnectFailed(p);

@@ -62,6 +62,13 @@ int NET_TakeSocketEvent(SOCKET socket, uint32_t *event);
 int NET_TakeLookupEvent(HANDLE lookup, uint32_t *word);
 void NET_ForgetSocket(SOCKET socket);
 void NET_ForgetLookup(HANDLE lookup);
+/* The notices the socket library posts to the hidden window (gApp.hiddenWindow),
+ * beside the program's own messages (shell/messages.h). */
+enum {
+    PM_SOCKET_EVENT = 0x590,    /* 1424: wParam the socket, lParam event and error */
+    PM_LOOKUP_DONE = 0x591      /* 1425: wParam the lookup handle, lParam the error */
+};
+
 /* The hidden window's handlers of PM_SOCKET_EVENT and PM_LOOKUP_DONE;
  * notices nobody waits for are dropped.  Both answer 0. */
 LRESULT NET_OnSocketEvent(WPARAM socket, LPARAM event);

@@ -14,13 +14,13 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "document/htmlstream.h"
 #include "lumeret_ids.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/response.h"
+#include "net/structured.h"
 #include "net/winrecord.h"
 
 enum {
@@ -364,10 +364,11 @@ static int NEWS_SendCommand(WindowRecord *window, NewsLoad *load)
     return STATE_REPLY;
 }
 
-static HtmlStream *PageStream(WindowRecord *window, Request *request)
+static StructuredObject *PageStream(WindowRecord *window, Request *request)
 {
-    return HTML_Create(window, request, 0, ATOM_For("text/html"), request->outputFormat,
-                       request->sink);
+    if (!gHtmlPages.create)
+        return 0;
+    return gHtmlPages.create(window, request, request->outputFormat, request->sink);
 }
 
 static int StartPage(WindowRecord *window, NewsLoad *load, AsyncStateFn step, NewsPageParams *page)

@@ -20,7 +20,7 @@
 #include "net/hostaddr.h"
 
 struct CachedConnection;
-struct HtmlStream;
+struct StructuredObject;
 struct RecvBuffer;
 struct Request;
 struct WindowRecord;
@@ -58,7 +58,7 @@ struct NewsLoad {
     char *replyText;             /* the GROUP reply line; owned */
     RecvBuffer *buffer;          /* on the connection; owned */
     int busyPushed;              /* 1 while the load has a busy entry */
-    HtmlStream *stream;          /* owned until the load ends */
+    StructuredObject *stream;          /* owned until the load ends */
     CachedConnection *kept;      /* the window's kept connection, or null */
     int greeted;                 /* the server's greeting was accepted */
     int closeConnection;         /* the connection is not fit to be kept */
@@ -95,7 +95,7 @@ struct NewsNumberIndex {
 struct NewsPageParams {
     RecvBuffer *buffer;
     int *status;
-    HtmlStream *stream;
+    StructuredObject *stream;
     /* the article list's own */
     int first, last, low, high, count;
     char group[NEWS_LINE];
@@ -136,9 +136,9 @@ int NEWS_ReplyCode(const char *line);
 int NEWS_IsLastLine(const char *line);
 
 /* Writers of the pages' elements. */
-void NEWS_WriteAnchorStart(HtmlStream *stream, const char *reference);
-void NEWS_WriteNewsLink(HtmlStream *stream, const char *text, const char *id);
-void NEWS_WriteNewsgroupLinks(HtmlStream *stream, const char *value);
+void NEWS_WriteAnchorStart(StructuredObject *stream, const char *reference);
+void NEWS_WriteNewsLink(StructuredObject *stream, const char *text, const char *id);
+void NEWS_WriteNewsgroupLinks(StructuredObject *stream, const char *value);
 int NEWS_PrefixMatchNoCase(const char *line, const char *prefix);
 /* The display name of a From value, made in place; answers the value. */
 char *NEWS_AuthorName(char *value);

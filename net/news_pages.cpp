@@ -15,41 +15,41 @@
 #include "core/error.h"
 #include "core/res.h"
 #include "core/strutil.h"
-#include "document/htmldtd.h"
-#include "document/htmlstream.h"
 #include "lumeret_ids.h"
+#include "net/htmlcodes.h"
 #include "net/recvbuf.h"
 #include "net/response.h"
+#include "net/structured.h"
 
 enum { PAGE_READ = 1, PAGE_REPLY = 2 };
 
 /* --- Writing. */
 
-static void StartElement(HtmlStream *stream, int element)
+static void StartElement(StructuredObject *stream, int element)
 {
     static const int present[SGML_MAX_ATTRIBUTES] = {0};
     static const char *const values[SGML_MAX_ATTRIBUTES] = {0};
     stream->cls->startElement(stream, element, present, values);
 }
 
-static void EndElement(HtmlStream *stream, int element)
+static void EndElement(StructuredObject *stream, int element)
 {
     stream->cls->endElement(stream, element);
 }
 
-static void Text(HtmlStream *stream, const char *text)
+static void Text(StructuredObject *stream, const char *text)
 {
     stream->cls->putString(stream, text);
 }
 
-static void TextN(HtmlStream *stream, const char *text, size_t n)
+static void TextN(StructuredObject *stream, const char *text, size_t n)
 {
     size_t length = strnlen(text, n);
     if (length)
         stream->cls->write(stream, text, (int)length);
 }
 
-void NEWS_WriteAnchorStart(HtmlStream *stream, const char *reference)
+void NEWS_WriteAnchorStart(StructuredObject *stream, const char *reference)
 {
     int present[SGML_MAX_ATTRIBUTES] = {0};
     const char *values[SGML_MAX_ATTRIBUTES] = {0};
@@ -72,7 +72,7 @@ static char *NewsReference(const char *target, size_t length)
     return reference;
 }
 
-static void WriteLink(HtmlStream *stream, const char *text, size_t textLength, const char *target,
+static void WriteLink(StructuredObject *stream, const char *text, size_t textLength, const char *target,
                       size_t targetLength)
 {
     char *reference = NewsReference(target, targetLength);
@@ -84,7 +84,7 @@ static void WriteLink(HtmlStream *stream, const char *text, size_t textLength, c
     EndElement(stream, HTML_A);
 }
 
-void NEWS_WriteNewsLink(HtmlStream *stream, const char *text, const char *id)
+void NEWS_WriteNewsLink(StructuredObject *stream, const char *text, const char *id)
 {
     size_t n = 0;
     while (id[n] && id[n] != '>' && id[n] != ',' && (unsigned char)id[n] > ' ')
@@ -92,7 +92,7 @@ void NEWS_WriteNewsLink(HtmlStream *stream, const char *text, const char *id)
     WriteLink(stream, text, strlen(text), id, n);
 }
 
-void NEWS_WriteNewsgroupLinks(HtmlStream *stream, const char *value)
+void NEWS_WriteNewsgroupLinks(StructuredObject *stream, const char *value)
 {
     const char *c = value;
     for (;;) {
@@ -193,7 +193,7 @@ static int ReadLines(NewsPageParams *p, const PageKind *kind)
     }
     if (kind->blockDone && p->stream->cls->blockDone)
         p->stream->cls->blockDone(p->stream);
-    if (HTML_IsFull(p->stream))
+    if (gHtmlPages.isFull && gHtmlPages.isFull(p->stream))
         return kind->end(p, NEWS_PAGE_CUT);
     if (!NET_PushReadBlock(p->buffer, &p->readStatus))
         return kind->end(p, -1);

@@ -9,12 +9,11 @@
 #include "net/filewriter.h"
 #include "net/mime.h"
 #include "net/request.h"
-#include "shell/ddeclient.h"
 
+/* The viewer applications' entries are the shell's (SHELL_ServeLowerLayers). */
 PresentServices gPresentServices = {
-    FW_CreateUnknown,     FW_CreateForRegisteredViewer, FW_CreateForViewerService,
-    FW_CreateForHelper,   DDE_CheckViewerApp,           DDE_IsAppAlive,
-    DDE_LaunchApplication,
+    FW_CreateUnknown, FW_CreateForRegisteredViewer, FW_CreateForViewerService, FW_CreateForHelper,
+    0,                0,                            0,
 };
 
 static Stream *Hand(Converter converter, WindowRecord *window, Request *request, void *parameter,

@@ -6,7 +6,8 @@
  *
  * The file writer and the DDE client it hands data to are reached through
  * gPresentServices; an empty slot means this program has no such service
- * (no stream is made, no viewer application answers). */
+ * (no stream is made, no viewer application answers).  The file writer's
+ * slots are set from the start, the DDE client's by the shell at start-up. */
 #ifndef NET_PRESENT_H
 #define NET_PRESENT_H
 

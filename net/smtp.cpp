@@ -16,7 +16,6 @@
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "net/response.h"
-#include "shell/mailwin.h"
 
 enum {
     STATE_CONNECT = 1,
@@ -195,10 +194,18 @@ static void CloseAttachment(SmtpSession *session)
     session->attachmentFile = 0;
 }
 
+MailWindows gMailWindows;
+
+static void ShowStatus(HWND window, const char *text)
+{
+    if (gMailWindows.setStatus)
+        gMailWindows.setStatus(window, text);
+}
+
 /* Releases everything the transfer holds and writes its result. */
 static int End(SmtpSession *session, int result)
 {
-    MAILWIN_SetStatus(session->mailWindow, "");
+    ShowStatus(session->mailWindow, "");
     if (session->socket && session->socket != INVALID_SOCKET)
         NET_Close(session->socket);
     session->socket = 0;
@@ -236,7 +243,7 @@ static int NoMemory(SmtpSession *session)
 
 static void Status(SmtpSession *session, int id)
 {
-    MAILWIN_SetStatus(session->mailWindow, RES_GetString(id));
+    ShowStatus(session->mailWindow, RES_GetString(id));
 }
 
 /* The command made of the format with the one text (or none); the next
@@ -392,10 +399,11 @@ static int SMTP_CheckEnd(SmtpSession *session)
 {
     if (session->replyCode != 250)
         return Fail(session, IDS_MAIL_NO_CONNECTION, session->server);
-    MAILWIN_SetStatus(session->mailWindow, "");
+    ShowStatus(session->mailWindow, "");
     if (session->result)
         *session->result = LOAD_DONE;
-    MAILWIN_Close(session->mailWindow);
+    if (gMailWindows.close)
+        gMailWindows.close(session->mailWindow);
     session->mailWindow = 0;
     if (!SMTP_SendCommand(session, STR_Dup("QUIT\r\n")))
         return End(session, LOAD_DONE);
@@ -472,7 +480,7 @@ int SMTP_SendMail_Async(WindowRecord *window, int state, void **params)
 int SMTP_LoadMailto(Request *request, WindowRecord *window)
 {
     const char *address = request && request->address ? request->address->currentAddress : 0;
-    if (address && strncmp(address, "mailto:", 7) == 0)
-        MAILWIN_Open(window, address + 7);
+    if (address && strncmp(address, "mailto:", 7) == 0 && gMailWindows.open)
+        gMailWindows.open(window, address + 7);
     return LOAD_DONE;
 }

@@ -91,6 +91,18 @@ struct SmtpWriteParams {
 
 /* The thread's state function, started by the Send Mail window with the
  * SmtpSession and no window. */
+/* What the mail client asks of the Send Mail window (shell/mailwin).  The
+ * shell fills it once at start-up; until then a "mailto:" address opens
+ * nothing and a transfer shows no progress and closes no window. */
+struct MailWindows {
+    /* A new Send Mail window with the address (or none) in its To field. */
+    HWND (*open)(WindowRecord *window, const char *address);
+    /* Its title becomes the text, or its own title again for an empty one. */
+    void (*setStatus)(HWND window, const char *text);
+    void (*close)(HWND window);
+};
+extern MailWindows gMailWindows;
+
 int SMTP_SendMail_Async(WindowRecord *window, int state, void **params);
 int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params);
 int SMTP_Write_Async(WindowRecord *window, int state, void **params);

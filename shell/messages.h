@@ -22,9 +22,8 @@ enum {
     PM_BUSY_ANIM_START = 1352,
     PM_BUSY_ANIM_STOP = 1353,
     PM_DIALOG_DONE = 1354,
-    PM_PUSHBTN_ENABLE = 1355,
-    PM_SOCKET_EVENT = 0x590,    /* 1424: wParam the socket, lParam event and error */
-    PM_LOOKUP_DONE = 0x591      /* 1425: wParam the lookup handle, lParam the error */
+    PM_PUSHBTN_ENABLE = 1355
+    /* 0x590 and 0x591 are the network's notices (net/netsock.h). */
 };
 
 /* The tag of the WM_COPYDATA block in which a second start hands its URL to

@@ -5,7 +5,10 @@
  * settings' defaults include the button bar's buttons, visits go to the
  * global history, which also tells visited links, documents set the toolbar
  * and the caption, and the view scrolls, repaints and keeps the form
- * fields of its document. */
+ * fields of its document; the network's presentation and downloads reach
+ * the viewer applications, the Unhandled File Type dialog and the built-in
+ * viewers, "mailto:" the Send Mail window, and security modules' dialogs
+ * run on the hidden window. */
 #include "shell/serve.h"
 
 #include "core/busy.h"
@@ -16,17 +19,28 @@
 #include "document/docview.h"
 #include "document/document.h"
 #include "document/wintitle.h"
+#include "net/converter.h"
+#include "net/filewriter.h"
+#include "net/http.h"
+#include "net/present.h"
+#include "net/smtp.h"
 #include "shell/buttonbar.h"
 #include "shell/ddeclient.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
 #include "shell/gwc.h"
+#include "shell/hidden.h"
+#include "shell/hotlist.h"
+#include "shell/mailwin.h"
 #include "shell/mediawin.h"
 #include "shell/pushbtn.h"
+#include "shell/sound.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
+#include "shell/unhandled.h"
 #include "shell/view.h"
+#include "shell/viewer.h"
 
 static void openLocalFile(const char *path)
 {
@@ -45,6 +59,30 @@ static int lastVisit(const char *address, time_t *when)
         return 0;
     *when = (time_t)data;
     return 1;
+}
+
+static void serveNetwork(void)
+{
+    gConverterMakers.htmlToHotList = HOT_NewHTMLToHotList;
+    gConverterMakers.htmlToGlobalHistory = GH_NewHTMLToGlobalHistory;
+    gConverterMakers.soundPlayer = SND_Present;
+    gConverterMakers.pictureViewer = VIEWER_HandleDownload;
+    gPresentServices.checkViewerApp = DDE_CheckViewerApp;
+    gPresentServices.isAppAlive = DDE_IsAppAlive;
+    gPresentServices.launchApplication = DDE_LaunchApplication;
+    gDownloadViewers.isAppAlive = DDE_IsAppAlive;
+    gDownloadViewers.launchApplication = DDE_LaunchApplication;
+    gDownloadViewers.viewDocCache = DDE_SendViewDocCache;
+    gDownloadViewers.queryViewer = DDE_SendQueryViewer;
+    gDownloadViewers.registerNow = DDE_SendRegisterNow;
+    gDownloadViewers.viewDocFile = DDE_SendViewDocFile;
+    gDownloadViewers.askUser = DLG_UnhandledTypeOpen;
+    gDownloadViewers.forgetAsk = DLG_UnhandledTypeDetach;
+    gDownloadViewers.addVisit = GH_AddVisit;
+    gMailWindows.open = MAILWIN_Open;
+    gMailWindows.setStatus = MAILWIN_SetStatus;
+    gMailWindows.close = MAILWIN_Close;
+    gHttpWindows.modalCallStep = HIDDEN_ModalCallStep;
 }
 
 void SHELL_ServeLowerLayers(void)
@@ -78,4 +116,5 @@ void SHELL_ServeLowerLayers(void)
     gDocumentView.subclassListField = GDOC_SubclassListField;
     gDocumentView.subclassComboField = GDOC_SubclassComboField;
     gTitleWindows.setTitle = FRAME_SetTitle;
+    serveNetwork();
 }

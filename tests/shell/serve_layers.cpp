@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
+#include "document/serve.h"
+#include "media/serve.h"
 #include "net/serve.h"
 #include "shell/serve.h"
 
 namespace {
-const int gServed = (NET_ServeLowerLayers(), SHELL_ServeLowerLayers(), 1);
+const int gServed = (NET_ServeLowerLayers(), MEDIA_ServeLowerLayers(), DOC_ServeLowerLayers(),
+                     SHELL_ServeLowerLayers(), 1);
 
 TEST(ServeLayersTest, TheSettingsDefaultsHoldTheButtonBarsButtons)
 {
