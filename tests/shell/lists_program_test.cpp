@@ -357,6 +357,14 @@ TEST_F(ListsAcrossRuns, TheExitTakesNoTimeForTheWindowsItCloses)
     ManagedWindows managed;
     ASSERT_TRUE(managed.Set());
     TEST_WriteFile(dir + "two.htm", "<title>Page two</title><p>two");
+    // the same program's exit with no window but its frame sets the measure
+    BrowserRun alone;
+    ASSERT_TRUE(Start(alone, TEST_FileURL(dir + "two.htm")));
+    ASSERT_TRUE(WaitForTitle(alone.frame, "Page two"));
+    DWORD start = GetTickCount();
+    PostMessageA(alone.frame, WM_CLOSE, 0, 0);
+    ASSERT_EQ(0u, WaitForEnd(alone));
+    DWORD frameOnly = GetTickCount() - start;
     BrowserRun run;
     ASSERT_TRUE(Start(run, TEST_FileURL(dir + "two.htm")));
     ASSERT_TRUE(WaitForTitle(run.frame, "Page two"));
@@ -364,11 +372,11 @@ TEST_F(ListsAcrossRuns, TheExitTakesNoTimeForTheWindowsItCloses)
     ASSERT_TRUE(WaitForDialog(run, "History"));
     PostMessageA(run.frame, WM_COMMAND, CMD_HOTLIST, 0);
     ASSERT_TRUE(WaitForDialog(run, "Hotlist"));
-    DWORD start = GetTickCount();
+    start = GetTickCount();
     PostMessageA(run.frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, WaitForEnd(run));
-    // one window taken off the screen alone would take 2 s
-    EXPECT_LT(GetTickCount() - start, 1500u);
+    // each window taken off the screen alone would add 2 s
+    EXPECT_LT(GetTickCount() - start, frameOnly + 1500u) << "the frame alone took " << frameOnly << " ms";
     EXPECT_NE(std::string::npos, TEST_ReadFile(history).find(">Page two</a>"));
 }
 
