@@ -122,8 +122,7 @@ void GH_RemoveAt(int index)
 /* --- the "HTMLToGlobalHistory" object ------------------------------------- */
 
 struct GlobalHistoryParser {
-    const StructuredClass *cls;
-    const Dtd *dtd;
+    HotlistReader reader;
     int inAnchor;
     char url[GH_URL_MAX + 1];
     char title[GH_TITLE_MAX + 1];
@@ -132,8 +131,9 @@ struct GlobalHistoryParser {
     uint32_t visitTime;
 };
 
-static void PutTitleChar(GlobalHistoryParser *p, int c)
+static void PutTitleChar(HotlistReader *reader, int c)
 {
+    GlobalHistoryParser *p = (GlobalHistoryParser *)reader;
     if (!p->inAnchor || c == 0 || p->titleLength >= GH_TITLE_MAX)
         return;
     if (c == '\t' || c == '\n' || c == '\r')
@@ -151,39 +151,6 @@ static void GhAbort(void *object, int code)
 {
     (void)code;
     free(object);
-}
-
-static int GhPutChar(void *object, int c)
-{
-    PutTitleChar((GlobalHistoryParser *)object, c & 0xFF);
-    return 1;
-}
-
-static int GhPutNothing(void *object, const char *text)
-{
-    (void)object;
-    (void)text;
-    return 1;
-}
-
-/* The tokenizer hands text a span at a time. */
-static int GhWrite(void *object, const char *data, int length)
-{
-    for (int i = 0; i < length; i++)
-        GhPutChar(object, (unsigned char)data[i]);
-    return 1;
-}
-
-/* A named reference in a title stands for its text (titles are written
- * with "&amp;" and the like). */
-static int GhPutEntity(void *object, int entity)
-{
-    GlobalHistoryParser *p = (GlobalHistoryParser *)object;
-    if (entity < 0 || entity >= p->dtd->entityCount)
-        return 1;
-    for (const char *t = p->dtd->entityTexts[entity]; *t; t++)
-        PutTitleChar(p, (unsigned char)*t);
-    return 1;
 }
 
 /* The NAME of an anchor as a visit time: its leading decimal digits, 0
@@ -240,19 +207,13 @@ static int GhEndElement(void *object, int element)
     GlobalHistoryParser *p = (GlobalHistoryParser *)object;
     if (element != HTML_A)
         return 1;
+    /* Leading form feeds and vertical tabs are no part of an address either. */
     char *start = p->url;
     while (IsWhite((unsigned char)*start))
         start++;
-    STR_Trim(start);
-    if (p->inAnchor && *start) {
-        char *absolute = URL_Parse(start, p->baseURL, URLPART_ALL);
-        if (absolute && *absolute) {
-            if (strlen(absolute) > GH_URL_MAX)
-                absolute[GH_URL_MAX] = 0;
-            RecordRead(p, absolute);
-        }
-        free(absolute);
-    }
+    STR_CopyDown(p->url, start);
+    if (p->inAnchor && HFILE_CompleteAddress(p->url, GH_URL_MAX, p->baseURL))
+        RecordRead(p, p->url);
     p->url[0] = 0;
     /* Text after an anchor is kept until the next one discards it. */
     return 1;
@@ -262,12 +223,12 @@ static const StructuredClass gHtmlToGlobalHistoryClass = {
     "HTMLToGlobalHistory",
     GhFree,
     GhAbort,
-    GhPutChar,
-    GhPutNothing,
-    GhWrite,
+    HFILE_ReaderPutChar,
+    HFILE_ReaderPutNothing,
+    HFILE_ReaderWrite,
     GhStartElement,
     GhEndElement,
-    GhPutEntity,
+    HFILE_ReaderPutEntity,
     0,
     0,
     0,
@@ -285,15 +246,9 @@ Stream *GH_NewHTMLToGlobalHistory(WindowRecord *window, Request *request, void *
     GlobalHistoryParser *p = (GlobalHistoryParser *)calloc(1, sizeof(GlobalHistoryParser));
     if (!p)
         return 0;
-    p->cls = &gHtmlToGlobalHistoryClass;
-    p->dtd = &gHtmlDtd;
-    const char *address = request && request->address && request->address->currentAddress
-                              ? request->address->currentAddress : "";
-    STR_CopyN(p->baseURL, address, GH_URL_MAX);
-    Stream *parser = SGML_Create(window, &gHtmlDtd, p, request);
-    if (!parser)
-        free(p);
-    return parser;
+    p->reader.cls = &gHtmlToGlobalHistoryClass;
+    p->reader.putChar = PutTitleChar;
+    return HFILE_OpenReader(&p->reader, window, request, p->baseURL, GH_URL_MAX);
 }
 
 /* --- writing -------------------------------------------------------------- */

@@ -133,8 +133,7 @@ int HOT_IsLoading(void)
 #define HOT_DL_MEMORY 256
 
 struct HotlistParser {
-    const StructuredClass *cls;
-    const Dtd *dtd;
+    HotlistReader reader;
     int inAnchor;
     int itemPending;
     int inHeading;
@@ -163,8 +162,9 @@ static void Flush(HotlistParser *p)
     p->itemPending = 0;
 }
 
-static void PutTitleChar(HotlistParser *p, int c)
+static void PutTitleChar(HotlistReader *reader, int c)
 {
+    HotlistParser *p = (HotlistParser *)reader;
     if (!p->inAnchor && !p->inHeading)
         return;
     if (c == '\t' || c == '\n' || c == '\r')
@@ -188,57 +188,6 @@ static void HotAbort(void *object, int code)
 {
     (void)code;
     HotFree(object);
-}
-
-static int HotPutChar(void *object, int c)
-{
-    PutTitleChar((HotlistParser *)object, c & 0xFF);
-    return 1;
-}
-
-static int HotPutNothing(void *object, const char *text)
-{
-    (void)object;
-    (void)text;
-    return 1;
-}
-
-/* The tokenizer hands text a span at a time. */
-static int HotWrite(void *object, const char *data, int length)
-{
-    for (int i = 0; i < length; i++)
-        HotPutChar(object, (unsigned char)data[i]);
-    return 1;
-}
-
-/* A named reference in a title ("&amp;" and the like, as the file is
- * written) stands for its text. */
-static int HotPutEntity(void *object, int entity)
-{
-    HotlistParser *p = (HotlistParser *)object;
-    if (entity < 0 || entity >= p->dtd->entityCount)
-        return 1;
-    for (const char *t = p->dtd->entityTexts[entity]; *t; t++)
-        PutTitleChar(p, (unsigned char)*t);
-    return 1;
-}
-
-/* The address of an anchor: trimmed, made absolute against the file's own
- * address; 1 when there is one. */
-static int CompleteAddress(HotlistParser *p)
-{
-    char *start = p->url;
-    while (IsBlank((unsigned char)*start))
-        start++;
-    STR_Trim(start);
-    if (!*start)
-        return 0;
-    char *absolute = URL_Parse(start, p->baseURL, URLPART_ALL);
-    if (!absolute)
-        return 0;
-    STR_CopyN(p->url, absolute, HOT_URL_MAX);
-    free(absolute);
-    return p->url[0] != 0;
 }
 
 /* A new folder entry in the current folder, entered one level deeper.  A
@@ -330,7 +279,7 @@ static int HotEndElement(void *object, int element)
     HotlistParser *p = (HotlistParser *)object;
     switch (element) {
     case HTML_A:
-        if (p->inAnchor && CompleteAddress(p))
+        if (p->inAnchor && HFILE_CompleteAddress(p->url, HOT_URL_MAX, p->baseURL))
             p->itemPending = 1;
         p->inAnchor = 0;
         break;
@@ -358,12 +307,12 @@ const StructuredClass gHtmlToHotListClass = {
     "HTMLToHotList",
     HotFree,
     HotAbort,
-    HotPutChar,
-    HotPutNothing,
-    HotWrite,
+    HFILE_ReaderPutChar,
+    HFILE_ReaderPutNothing,
+    HFILE_ReaderWrite,
     HotStartElement,
     HotEndElement,
-    HotPutEntity,
+    HFILE_ReaderPutEntity,
     0,
     0,
     0,
@@ -381,16 +330,10 @@ Stream *HOT_NewHTMLToHotList(WindowRecord *window, Request *request, void *param
     HotlistParser *p = (HotlistParser *)calloc(1, sizeof(HotlistParser));
     if (!p)
         return 0;
-    p->cls = &gHtmlToHotListClass;
-    p->dtd = &gHtmlDtd;
-    const char *address = request && request->address && request->address->currentAddress
-                              ? request->address->currentAddress : "";
-    STR_CopyN(p->baseURL, address, HOT_URL_MAX);
+    p->reader.cls = &gHtmlToHotListClass;
+    p->reader.putChar = PutTitleChar;
     p->lists[0] = &gHotlist;
-    Stream *parser = SGML_Create(window, &gHtmlDtd, p, request);
-    if (!parser)
-        free(p);
-    return parser;
+    return HFILE_OpenReader(&p->reader, window, request, p->baseURL, HOT_URL_MAX);
 }
 
 /* --- writing -------------------------------------------------------------- */

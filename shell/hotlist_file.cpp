@@ -10,6 +10,9 @@
 #include "core/diskfile.h"
 #include "core/error.h"
 #include "core/strutil.h"
+#include "core/url.h"
+#include "document/htmldtd.h"
+#include "document/sgml.h"
 #include "lumeret_net_ids.h"
 #include "net/file.h"
 #include "net/protocol.h"
@@ -148,4 +151,64 @@ void HFILE_StopLoad(const HotlistLoadKind *kind)
         *kind->thread = 0;
         *kind->loading = 0;
     }
+}
+
+/* --- reading -------------------------------------------------------------- */
+
+int HFILE_ReaderPutChar(void *object, int c)
+{
+    HotlistReader *reader = (HotlistReader *)object;
+    reader->putChar(reader, c & 0xFF);
+    return 1;
+}
+
+int HFILE_ReaderPutNothing(void *object, const char *text)
+{
+    (void)object;
+    (void)text;
+    return 1;
+}
+
+/* The tokenizer hands text a span at a time. */
+int HFILE_ReaderWrite(void *object, const char *data, int length)
+{
+    for (int i = 0; i < length; i++)
+        HFILE_ReaderPutChar(object, (unsigned char)data[i]);
+    return 1;
+}
+
+int HFILE_ReaderPutEntity(void *object, int entity)
+{
+    HotlistReader *reader = (HotlistReader *)object;
+    if (entity < 0 || entity >= reader->dtd->entityCount)
+        return 1;
+    for (const char *t = reader->dtd->entityTexts[entity]; *t; t++)
+        reader->putChar(reader, (unsigned char)*t);
+    return 1;
+}
+
+Stream *HFILE_OpenReader(HotlistReader *reader, WindowRecord *window, Request *request,
+                         char *baseURL, int max)
+{
+    reader->dtd = &gHtmlDtd;
+    const char *address = request && request->address && request->address->currentAddress
+                              ? request->address->currentAddress : "";
+    STR_CopyN(baseURL, address, max);
+    Stream *parser = SGML_Create(window, &gHtmlDtd, reader, request);
+    if (!parser)
+        free(reader);
+    return parser;
+}
+
+int HFILE_CompleteAddress(char *url, int max, const char *baseURL)
+{
+    char *start = STR_Trim(url);
+    if (!*start)
+        return 0;
+    char *absolute = URL_Parse(start, baseURL, URLPART_ALL);
+    if (!absolute)
+        return 0;
+    STR_CopyN(url, absolute, max);
+    free(absolute);
+    return url[0] != 0;
 }

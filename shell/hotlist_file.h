@@ -50,4 +50,33 @@ int HFILE_LoadStep(WindowRecord *window, int state, void **params);
 /* Ends a load that still runs (the list is being freed). */
 void HFILE_StopLoad(const HotlistLoadKind *kind);
 
+struct Dtd;
+struct Request;
+struct Stream;
+struct StructuredClass;
+
+/* The start of each list file's reader, which the tokenizer feeds: text and
+ * the text of named references (titles are written with "&amp;" and the
+ * like) reach putChar a character at a time. */
+struct HotlistReader {
+    const StructuredClass *cls;
+    const Dtd *dtd;
+    void (*putChar)(HotlistReader *reader, int c);
+};
+/* The reader's text operations, for its class table. */
+int HFILE_ReaderPutChar(void *object, int c);
+int HFILE_ReaderPutNothing(void *object, const char *text);
+int HFILE_ReaderWrite(void *object, const char *data, int length);
+int HFILE_ReaderPutEntity(void *object, int entity);
+/* The tokenizer feeding the reader (allocated by the caller, cls and putChar
+ * set), which reads the HTML of the request's file; the file's address is
+ * kept in baseURL (max characters).  Null when none can be made: the reader
+ * is then freed. */
+Stream *HFILE_OpenReader(HotlistReader *reader, WindowRecord *window, Request *request,
+                         char *baseURL, int max);
+/* An anchor's address, trimmed and made absolute against the file's own
+ * address, in place of url (max characters, cut to fit); 1 when there is
+ * one. */
+int HFILE_CompleteAddress(char *url, int max, const char *baseURL);
+
 #endif
