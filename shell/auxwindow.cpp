@@ -188,8 +188,17 @@ void AUX_CloseListed(HashList **list, AuxWindowOf windowOf, void (*discard)(void
     *list = 0;
 }
 
-Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
-                     void *context, Atom type, FileWriterDone done)
+void *AUX_NewPresented(WindowRecord *window, HashList **list, size_t size)
+{
+    void *record = 0;
+    if ((*list || (*list = HLIST_New())) && (record = calloc(1, size)) != 0)
+        return record;
+    ERR_Report(window, IDS_NO_MEMORY, 0, 0);
+    return 0;
+}
+
+static Stream *SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
+                        void *context, Atom type, FileWriterDone done)
 {
     char *name = (char *)calloc(1, MAX_PATH + 1);
     if (!name) {
@@ -212,6 +221,16 @@ Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, in
     Stream *stream = FW_CreateToFile(window, request, context, type, done);
     if (!stream && request->targetFile == name)
         request->targetFile = 0;
+    return stream;
+}
+
+Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
+                     void *context, Atom type, FileWriterDone done,
+                     void (*discard)(void *record))
+{
+    Stream *stream = SaveBody(window, request, fileName, own, context, type, done);
+    if (!stream)
+        discard(context);
     return stream;
 }
 

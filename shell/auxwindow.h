@@ -57,14 +57,21 @@ HWND AUX_NextListed(HashList *list, int *cursor, int first, AuxWindowOf windowOf
  * have no window, and deletes the list. */
 void AUX_CloseListed(HashList **list, AuxWindowOf windowOf, void (*discard)(void *record));
 
+/* A presenter's new zeroed record of size bytes, the list of its open
+ * windows made first when there is none yet; null (reported) when memory
+ * runs out. */
+void *AUX_NewPresented(WindowRecord *window, HashList **list, size_t size);
+
 /* The presenters' saving of a body into the file named in a new fileName
  * (MAX_PATH + 1 bytes): a local file is read where it is (own is set and
  * nothing is written), else the body goes into a new temporary file.  The
- * file writer calls done with the context when it ends.  The writer's
- * stream, or null (reported when no name or temporary file could be made):
- * the caller then frees its record, with the name and any file made. */
+ * file writer calls done with the context (the record) when it ends.  The
+ * writer's stream, or null (reported when no name or temporary file could
+ * be made): the record is then freed by discard, with the name and any
+ * file made. */
 Stream *AUX_SaveBody(WindowRecord *window, Request *request, char **fileName, int *own,
-                     void *context, Atom type, FileWriterDone done);
+                     void *context, Atom type, FileWriterDone done,
+                     void (*discard)(void *record));
 
 /* A new empty temporary file "A....tmp" in the browser's temporary
  * directory into path (MAX_PATH bytes); 1 when made. */

@@ -38,6 +38,11 @@ static void Discard(SoundRecord *record)
     free(record);
 }
 
+static void DiscardListed(void *record)
+{
+    Discard((SoundRecord *)record);
+}
+
 void SND_FreeRecord(SoundRecord *record)
 {
     if (!record)
@@ -60,10 +65,6 @@ Stream *SND_Present(WindowRecord *window, Request *request, void *parameter, Ato
         ERR_Report(window, IDS_SOUND_NO_DEVICE, 0, 0);
         return 0;
     }
-    if (!gSoundList && !(gSoundList = HLIST_New())) {
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
-        return 0;
-    }
     int kind;
     if (inputType == ATOM_For("audio/basic"))
         kind = SND_KIND_AU;
@@ -71,18 +72,13 @@ Stream *SND_Present(WindowRecord *window, Request *request, void *parameter, Ato
         kind = SND_KIND_AIFF;
     else
         return 0;
-    SoundRecord *record = (SoundRecord *)calloc(1, sizeof(SoundRecord));
-    if (!record) {
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
+    SoundRecord *record = (SoundRecord *)AUX_NewPresented(window, &gSoundList, sizeof(SoundRecord));
+    if (!record)
         return 0;
-    }
     record->kind = kind;
     record->owner = window;
-    Stream *stream = AUX_SaveBody(window, request, &record->fileName, &record->ownFile, record,
-                                  inputType, SND_OnFileReady);
-    if (!stream)
-        Discard(record);
-    return stream;
+    return AUX_SaveBody(window, request, &record->fileName, &record->ownFile, record, inputType,
+                        SND_OnFileReady, DiscardListed);
 }
 
 void SND_OnFileReady(void *context, const char *url, int failed)
@@ -143,11 +139,6 @@ int SND_LoadAIFF(SoundRecord *record, const char *url)
 static HWND WindowOf(void *record)
 {
     return ((SoundRecord *)record)->player.window;
-}
-
-static void DiscardListed(void *record)
-{
-    Discard((SoundRecord *)record);
 }
 
 int SND_ActivateForURL(const char *address)

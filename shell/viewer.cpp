@@ -60,6 +60,11 @@ static void FreeRecord(ViewerRecord *record)
     free(record);
 }
 
+static void Discard(void *record)
+{
+    FreeRecord((ViewerRecord *)record);
+}
+
 ViewerRecord *VIEWER_RecordOf(HWND window)
 {
     if (!window || !VIEWER_IsViewerWindow(window))
@@ -422,25 +427,16 @@ Stream *VIEWER_HandleDownload(WindowRecord *window, Request *request, void *para
         type = VIEWER_JPEG;
     else
         return 0;
-    if (!gViewerList && !(gViewerList = HLIST_New())) {
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
-        return 0;
-    }
     if (!RegisterViewerClass())
         return 0;
-    ViewerRecord *record = (ViewerRecord *)calloc(1, sizeof(ViewerRecord));
-    if (!record) {
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
+    ViewerRecord *record = (ViewerRecord *)AUX_NewPresented(window, &gViewerList, sizeof(ViewerRecord));
+    if (!record)
         return 0;
-    }
     record->type = type;
     record->transparent = -1;
     record->requesting = window;
-    Stream *stream = AUX_SaveBody(window, request, &record->fileName, &record->foreign, record,
-                                  inputType, VIEWER_OnDownloaded);
-    if (!stream)
-        FreeRecord(record);
-    return stream;
+    return AUX_SaveBody(window, request, &record->fileName, &record->foreign, record, inputType,
+                        VIEWER_OnDownloaded, Discard);
 }
 
 void VIEWER_OnDownloaded(void *context, const char *address, int failed)
@@ -638,11 +634,6 @@ int VIEWER_Create(ViewerRecord *record, const char *address)
 static HWND WindowOf(void *record)
 {
     return ((ViewerRecord *)record)->window;
-}
-
-static void Discard(void *record)
-{
-    FreeRecord((ViewerRecord *)record);
 }
 
 int VIEWER_ActivateForURL(const char *address)
