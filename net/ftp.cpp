@@ -152,8 +152,6 @@ long FTP_AnnouncedSize(const char *text)
     return size > 0 ? size : 0;
 }
 
-enum { REPLY_SENT = 1, REPLY_READ = 2 };
-
 static void DropCommand(FtpReplyParams *p)
 {
     if (p->command) {
@@ -164,8 +162,9 @@ static void DropCommand(FtpReplyParams *p)
     }
 }
 
-static int ReplyFailed(FtpReplyParams *p)
+static int ReplyFailed(void *object)
 {
+    FtpReplyParams *p = (FtpReplyParams *)object;
     DropCommand(p);
     *p->replyClass = -1;
     return ASYNC_DONE;
@@ -174,9 +173,6 @@ static int ReplyFailed(FtpReplyParams *p)
 /* A whole line has arrived: 1 when it ends the reply. */
 static int ReplyLineEnds(FtpReplyParams *p)
 {
-    int kept = p->lineLength < FTP_REPLY_LINE ? p->lineLength : FTP_REPLY_LINE;
-    p->line[kept] = 0;
-    p->lineLength = 0;
     int code = atoi(p->line);
     if (p->multiCode == -1) {
         if (p->line[0] && p->line[1] && p->line[2] && p->line[3] == '-') {
@@ -195,75 +191,34 @@ static int ReplyLineEnds(FtpReplyParams *p)
 }
 
 /* Takes what the buffer holds; reads more while the reply goes on. */
-static int ReadReplyOn(FtpReplyParams *p)
+static int ReadReplyOn(void *object)
 {
-    RecvBuffer *buffer = p->buffer;
-    while (buffer->read < buffer->end) {
-        char c = *buffer->read++;
-        if (++p->total > FTP_MAX_REPLY)
-            return ReplyFailed(p);
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
-            if (ReplyLineEnds(p))
-                return ASYNC_DONE;
-            continue;
-        }
-        if (p->lineLength < FTP_REPLY_LINE)
-            p->line[p->lineLength] = c;
-        if (++p->lineLength > FTP_MAX_LINE)
-            return ReplyFailed(p);
+    FtpReplyParams *p = (FtpReplyParams *)object;
+    int taken, kept;
+    while ((taken = NET_TakeReplyLine(p->buffer, p->line, FTP_REPLY_LINE, &p->lineLength, &kept,
+                                      &p->total, FTP_MAX_REPLY, FTP_MAX_LINE)) > 0) {
+        if (ReplyLineEnds(p))
+            return ASYNC_DONE;
     }
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+    if (taken < 0 || !NET_PushReadBlock(p->buffer, &p->status))
         return ReplyFailed(p);
-    }
-    read->buffer = buffer;
-    read->result = &p->status;
-    p->status = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
-    return REPLY_READ;
+    return NET_REPLY_READ;
 }
+
+static const NetReplyKind kFtpReply = {ReadReplyOn, ReplyFailed};
 
 int FTP_ReadReply_Async(WindowRecord *window, int state, void **params)
 {
     FtpReplyParams *p = (FtpReplyParams *)*params;
-    switch (state) {
-    case ASYNC_INIT:
+    if (state == ASYNC_INIT) {
         *p->replyClass = -1;
         p->lineLength = 0;
         p->multiCode = -1;
         p->total = 0;
-        if (!p->buffer)
-            return ReplyFailed(p);
-        if (p->command) {
-            SendParams *send = (SendParams *)calloc(1, sizeof(SendParams));
-            if (!send) {
-                ERR_Report(0, IDS_NO_MEMORY, 0, 0);
-                return ReplyFailed(p);
-            }
-            send->socket = p->buffer->socket;
-            send->data = p->command;
-            send->length = (int)strlen(p->command);
-            send->result = &p->status;
-            p->status = -1;
-            ASYNC_DoCall(NET_Send_Async, send);
-            return REPLY_SENT;
-        }
-        return ReadReplyOn(p);
-    case REPLY_SENT:
+    } else if (state == NET_REPLY_SENT) {
         DropCommand(p);
-        if (p->status < 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
-    case REPLY_READ:
-        /* The connection ended (or failed) before the reply did. */
-        if (p->status <= 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
     }
-    return ReplyFailed(p);
+    return NET_ReplyStep(p, &kFtpReply, state, p->buffer, p->command, &p->status);
 }
 
 /* --- The listing page. */

@@ -80,16 +80,15 @@ int NEWS_IsLastLine(const char *line)
     return line[0] == '.' && (unsigned char)line[1] < 0x20;
 }
 
-enum { REPLY_SENT = 1, REPLY_READ = 2 };
-
-static int ReplyFailed(NewsReplyParams *p)
+static int ReplyFailed(void *object)
 {
-    *p->code = -1;
+    *((NewsReplyParams *)object)->code = -1;
     return ASYNC_DONE;
 }
 
-static int ReadReplyOn(NewsReplyParams *p)
+static int ReadReplyOn(void *object)
 {
+    NewsReplyParams *p = (NewsReplyParams *)object;
     int taken = NEWS_TakeLine(p->buffer, &p->reader);
     if (taken < 0)
         return ReplyFailed(p);
@@ -103,35 +102,19 @@ static int ReadReplyOn(NewsReplyParams *p)
     }
     if (!NET_PushReadBlock(p->buffer, &p->status))
         return ReplyFailed(p);
-    return REPLY_READ;
+    return NET_REPLY_READ;
 }
+
+static const NetReplyKind kNewsReply = {ReadReplyOn, ReplyFailed};
 
 int NEWS_ReadReply_Async(WindowRecord *window, int state, void **params)
 {
     NewsReplyParams *p = (NewsReplyParams *)*params;
-    switch (state) {
-    case ASYNC_INIT:
+    if (state == ASYNC_INIT) {
         *p->code = -1;
         p->reader.length = 0;
-        if (!p->buffer)
-            return ReplyFailed(p);
-        if (p->command) {
-            if (!NET_PushSend(p->buffer->socket, p->command, (int)strlen(p->command), &p->status))
-                return ReplyFailed(p);
-            return REPLY_SENT;
-        }
-        return ReadReplyOn(p);
-    case REPLY_SENT:
-        if (p->status < 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
-    case REPLY_READ:
-        /* The connection ended (or failed) before the line did. */
-        if (p->status <= 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
     }
-    return ReplyFailed(p);
+    return NET_ReplyStep(p, &kNewsReply, state, p->buffer, p->command, &p->status);
 }
 
 /* --- The load. */

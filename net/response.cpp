@@ -305,3 +305,52 @@ int NET_PushSend(uintptr_t socket, const char *data, int length, int *status)
     ASYNC_DoCall(NET_Send_Async, send);
     return 1;
 }
+
+int NET_ReplyStep(void *reader, const NetReplyKind *kind, int state, RecvBuffer *buffer,
+                  const char *command, int *status)
+{
+    switch (state) {
+    case ASYNC_INIT:
+        if (!buffer)
+            return kind->failed(reader);
+        if (command) {
+            if (!NET_PushSend(buffer->socket, command, (int)strlen(command), status))
+                return kind->failed(reader);
+            return NET_REPLY_SENT;
+        }
+        return kind->readOn(reader);
+    case NET_REPLY_SENT:
+        if (*status < 0)
+            return kind->failed(reader);
+        return kind->readOn(reader);
+    case NET_REPLY_READ:
+        /* The connection ended (or failed) before the reply did. */
+        if (*status <= 0)
+            return kind->failed(reader);
+        return kind->readOn(reader);
+    }
+    return kind->failed(reader);
+}
+
+int NET_TakeReplyLine(RecvBuffer *buffer, char *line, int keep, int *length, int *kept,
+                      long *total, long maxReply, int maxLine)
+{
+    while (buffer->read < buffer->end) {
+        char c = *buffer->read++;
+        if (++*total > maxReply)
+            return -1;
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            *kept = *length < keep ? *length : keep;
+            line[*kept] = 0;
+            *length = 0;
+            return 1;
+        }
+        if (*length < keep)
+            line[*length] = c;
+        if (++*length > maxLine && maxLine > 0)
+            return -1;
+    }
+    return 0;
+}

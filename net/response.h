@@ -85,4 +85,31 @@ void NET_ShowTransferStatus(WindowRecord *window, Stream *stream, Request *reque
 int NET_PushReadBlock(RecvBuffer *buffer, int *status);
 int NET_PushSend(uintptr_t socket, const char *data, int length, int *status);
 
+/* The states of a control connection's reply reader after its start. */
+enum { NET_REPLY_SENT = 1, NET_REPLY_READ = 2 };
+
+/* How one protocol's reply reader takes what has arrived (answering
+ * ASYNC_DONE, or NET_REPLY_READ once it has pushed the next read) and how
+ * it ends in failure (answering ASYNC_DONE). */
+struct NetReplyKind {
+    int (*readOn)(void *reader);
+    int (*failed)(void *reader);
+};
+
+/* The state function's body every reply reader shares: at the start it
+ * sends the command when there is one (it stays the caller's), then reads;
+ * a buffer missing, a failed send, or a read that ended the connection
+ * before the reply did, fails.  The reader sets its own fields up first. */
+int NET_ReplyStep(void *reader, const NetReplyKind *kind, int state, RecvBuffer *buffer,
+                  const char *command, int *status);
+
+/* Takes characters from the buffer until a line of a reply is complete:
+ * 1 with the line (CR dropped, without its LF, at most keep characters) in
+ * line (keep + 1 bytes), the characters kept in *kept and *length back at
+ * 0; 0 when the buffer is used up first (*length counts the characters so
+ * far, those not kept included); -1 when the reply passes maxReply bytes
+ * (*total counts them) or the line maxLine characters (0 for no bound). */
+int NET_TakeReplyLine(RecvBuffer *buffer, char *line, int keep, int *length, int *kept,
+                      long *total, long maxReply, int maxLine);
+
 #endif

@@ -43,20 +43,15 @@ void SMTP_CloseConnection(CachedConnection *connection)
 
 /* --- The reply reader and the writer. */
 
-enum { REPLY_SENT = 1, REPLY_READ = 2 };
-
-static int ReplyFailed(SmtpReplyParams *p)
+static int ReplyFailed(void *object)
 {
-    *p->code = -1;
+    *((SmtpReplyParams *)object)->code = -1;
     return ASYNC_DONE;
 }
 
 /* A whole line has arrived: 1 when it is the reply's last. */
-static int ReplyLineEnds(SmtpReplyParams *p)
+static int ReplyLineEnds(SmtpReplyParams *p, int kept)
 {
-    int kept = p->lineLength < SMTP_LINE ? p->lineLength : SMTP_LINE;
-    p->line[kept] = 0;
-    p->lineLength = 0;
     /* "250-..." lines go on to the "250 ..." one */
     if (kept >= 4 && p->line[3] == '-')
         return 0;
@@ -64,55 +59,32 @@ static int ReplyLineEnds(SmtpReplyParams *p)
     return 1;
 }
 
-static int ReadReplyOn(SmtpReplyParams *p)
+static int ReadReplyOn(void *object)
 {
-    RecvBuffer *buffer = p->buffer;
-    while (buffer->read < buffer->end) {
-        char c = *buffer->read++;
-        if (++p->total > SMTP_MAX_REPLY)
-            return ReplyFailed(p);
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
-            if (ReplyLineEnds(p))
-                return ASYNC_DONE;
-            continue;
-        }
-        if (p->lineLength < SMTP_LINE)
-            p->line[p->lineLength] = c;
-        p->lineLength++;
+    SmtpReplyParams *p = (SmtpReplyParams *)object;
+    int taken, kept;
+    while ((taken = NET_TakeReplyLine(p->buffer, p->line, SMTP_LINE, &p->lineLength, &kept,
+                                      &p->total, SMTP_MAX_REPLY, 0)) > 0) {
+        if (ReplyLineEnds(p, kept))
+            return ASYNC_DONE;
     }
-    if (!NET_PushReadBlock(buffer, &p->status))
+    if (taken < 0 || !NET_PushReadBlock(p->buffer, &p->status))
         return ReplyFailed(p);
-    return REPLY_READ;
+    return NET_REPLY_READ;
 }
+
+static const NetReplyKind kSmtpReply = {ReadReplyOn, ReplyFailed};
 
 int SMTP_ReadReply_Async(WindowRecord *window, int state, void **params)
 {
     SmtpReplyParams *p = (SmtpReplyParams *)*params;
-    switch (state) {
-    case ASYNC_INIT:
+    if (state == ASYNC_INIT) {
         *p->code = -1;
-        if (!p->buffer)
-            return ReplyFailed(p);
         /* What came before the command answers nothing of it. */
-        NET_RecvBufReset(p->buffer);
-        if (p->command) {
-            if (!NET_PushSend(p->buffer->socket, p->command, (int)strlen(p->command), &p->status))
-                return ReplyFailed(p);
-            return REPLY_SENT;
-        }
-        return ReadReplyOn(p);
-    case REPLY_SENT:
-        if (p->status < 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
-    case REPLY_READ:
-        if (p->status <= 0)
-            return ReplyFailed(p);
-        return ReadReplyOn(p);
+        if (p->buffer)
+            NET_RecvBufReset(p->buffer);
     }
-    return ReplyFailed(p);
+    return NET_ReplyStep(p, &kSmtpReply, state, p->buffer, p->command, &p->status);
 }
 
 int SMTP_Write_Async(WindowRecord *window, int state, void **params)
