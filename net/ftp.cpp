@@ -594,15 +594,8 @@ static int FTP_Start(WindowRecord *window, void **params)
         return NoMemory(window, load);
     load->controlPort = NetworkOrder(21);
 
-    FindHostParams *lookup = (FindHostParams *)calloc(1, sizeof(FindHostParams));
-    if (!lookup)
-        return NoMemory(window, load);
-    lookup->host = &load->hostAddress;
-    lookup->port = &load->controlPort;
-    lookup->hostText = load->host;
-    lookup->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    if (!DNS_PushFindHost(&load->hostAddress, &load->controlPort, load->host, &load->stepStatus))
+        return Fail(window, load);
     return STATE_CONNECT;
 }
 
@@ -628,16 +621,9 @@ static int FTP_Connect(WindowRecord *window, FtpLoad *load)
     if (kept && kept->kind != CONN_NONE)
         WIN_CloseCachedConnection(kept);
     ShowBusy(window, load, IDS_FTP_CONNECTING);
-    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
-    if (!connect)
-        return NoMemory(window, load);
-    connect->socket = &load->controlSocket;
-    connect->host = &load->hostAddress;
-    connect->port = load->controlPort;
-    connect->result = &load->stepStatus;
-    connect->connectedAddress = &load->connectedAddress;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    if (!NET_PushConnectAny(&load->controlSocket, &load->hostAddress, load->controlPort,
+                            &load->stepStatus, &load->connectedAddress))
+        return Fail(window, load);
     return STATE_GREETING;
 }
 

@@ -394,15 +394,8 @@ static int PageAborted(GopherPageParams *p, int code)
 
 static int ReadPageBlock(GopherPageParams *p)
 {
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read) {
-        ERR_Report(0, IDS_NO_MEMORY, 0, 0);
+    if (!NET_PushReadBlock(p->buffer, &p->readStatus))
         return PageAborted(p, 0);
-    }
-    read->buffer = p->buffer;
-    read->result = &p->readStatus;
-    p->readStatus = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
     return PAGE_READ;
 }
 
@@ -529,15 +522,10 @@ static int GOPHER_Start(WindowRecord *window, void **params)
         return Finish(window, load, LOAD_NOT_STARTED);
     load->port = NetworkOrder(70);
     load->hostText = URL_Parse(load->address, "", URLPART_HOST);
-    FindHostParams *lookup = load->hostText ? (FindHostParams *)calloc(1, sizeof(FindHostParams)) : 0;
-    if (!lookup)
+    if (!load->hostText)
         return NoMemory(window, load);
-    lookup->host = &load->hostAddress;
-    lookup->port = &load->port;
-    lookup->hostText = load->hostText;
-    lookup->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    if (!DNS_PushFindHost(&load->hostAddress, &load->port, load->hostText, &load->stepStatus))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_CONNECT;
 }
 
@@ -583,15 +571,8 @@ static int GOPHER_Connect(WindowRecord *window, GopherLoad *load)
     if (!load->selectorLine)
         return Finish(window, load, LOAD_FAILED);
     PushBusy(window, load, IDS_GOPHER_CONNECTING);
-    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
-    if (!connect)
-        return NoMemory(window, load);
-    connect->socket = &load->socket;
-    connect->host = &load->hostAddress;
-    connect->port = load->port;
-    connect->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    if (!NET_PushConnectAny(&load->socket, &load->hostAddress, load->port, &load->stepStatus, 0))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_SEND;
 }
 
@@ -601,15 +582,9 @@ static int GOPHER_SendSelector(WindowRecord *window, GopherLoad *load)
     if (load->stepStatus < 0)
         return Finish(window, load, LOAD_FAILED);
     PushBusy(window, load, IDS_GOPHER_SENDING);
-    SendParams *send = (SendParams *)calloc(1, sizeof(SendParams));
-    if (!send)
-        return NoMemory(window, load);
-    send->socket = load->socket;
-    send->data = load->selectorLine;
-    send->length = (int)strlen(load->selectorLine);
-    send->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_Send_Async, send);
+    if (!NET_PushSend(load->socket, load->selectorLine, (int)strlen(load->selectorLine),
+                      &load->stepStatus))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_RECEIVE;
 }
 

@@ -590,17 +590,10 @@ static int HTTP_StartLookup(WindowRecord *window, HttpLoad *load)
     int proxyKind = request->address->proxyKind;
     free(load->hostText);
     load->hostText = HostPart(ServerAddress(load->address, proxyKind));
-    FindHostParams *lookup = (FindHostParams *)calloc(1, sizeof(FindHostParams));
-    if (!load->hostText || !lookup) {
-        free(lookup);
+    if (!load->hostText)
         return NoMemory(window, load);
-    }
-    lookup->host = &load->hostAddress;
-    lookup->port = &load->port;
-    lookup->hostText = load->hostText;
-    lookup->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(DNS_FindHostAddress_Async, lookup);
+    if (!DNS_PushFindHost(&load->hostAddress, &load->port, load->hostText, &load->stepStatus))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_CONNECT;
 }
 
@@ -661,16 +654,9 @@ static int HTTP_Connect(WindowRecord *window, HttpLoad *load)
     if (kept && kept->kind != CONN_NONE)
         WIN_CloseCachedConnection(kept);
     load->connectAttempts++;
-    ConnectAnyParams *connect = (ConnectAnyParams *)calloc(1, sizeof(ConnectAnyParams));
-    if (!connect)
-        return NoMemory(window, load);
-    connect->socket = &load->socket;
-    connect->host = &load->hostAddress;
-    connect->port = load->port;
-    connect->result = &load->stepStatus;
-    connect->connectedAddress = &load->connectedAddress;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_ConnectAny_Async, connect);
+    if (!NET_PushConnectAny(&load->socket, &load->hostAddress, load->port, &load->stepStatus,
+                            &load->connectedAddress))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_SEND;
 }
 
@@ -842,13 +828,8 @@ static int HTTP_ReceiveBody(WindowRecord *window, HttpLoad *load)
         NET_RecvBufFree(buffer);
         buffer = load->buffers;
     }
-    BlockReadParams *read = (BlockReadParams *)calloc(1, sizeof(BlockReadParams));
-    if (!read)
-        return NoMemory(window, load);
-    read->buffer = load->buffers;
-    read->result = &load->stepStatus;
-    load->stepStatus = -1;
-    ASYNC_DoCall(NET_ReadBlock_Async, read);
+    if (!NET_PushReadBlock(load->buffers, &load->stepStatus))
+        return Finish(window, load, LOAD_FAILED);
     return STATE_BODY;
 }
 
