@@ -110,8 +110,6 @@ static void readText(const char *section, const char *key, char *field, int size
     free(value);
 }
 
-#define READ_TEXT(section, key, field) readText(section, key, field, (int)sizeof(field))
-
 static void readBool(const char *section, const char *key, int *field)
 {
     char value[PREF_VALUE_SIZE];
@@ -160,11 +158,11 @@ static void readColor(const char *section, const char *key, COLORREF *field)
     *field = RGB(red, green, blue);
 }
 
-static void readMargin(const char *key, float *field)
+static void readMargin(const char *section, const char *key, float *field)
 {
     char value[PREF_VALUE_SIZE], current[PREF_VALUE_SIZE];
     snprintf(current, sizeof current, "%g", (double)*field);
-    GetPrivateProfileStringA("PageSetup", key, current, value, sizeof value, gIniPath);
+    GetPrivateProfileStringA(section, key, current, value, sizeof value, gIniPath);
     *field = (float)strtod(value, NULL);
 }
 
@@ -182,87 +180,137 @@ static void readDocumentWindow(void)
     }
 }
 
-static void readPageSetup(void)
+#define TEXT_KEY(section, key, kind, field) \
+    {section, key, kind, gPrefs.field, (int)sizeof gPrefs.field, 0, 0}
+#define FIELD_KEY(section, key, kind, field) {section, key, kind, &gPrefs.field, 0, 0, 0}
+#define AT_LEAST_KEY(section, key, kind, field, least, substitute) \
+    {section, key, kind, &gPrefs.field, 0, least, substitute}
+#define READ_ONLY PREF_READ_ONLY |
+
+const PrefSetting gPrefSettings[] = {
+    FIELD_KEY("Main", "Enable_Disk_Cache", READ_ONLY PREF_BOOL, Enable_Disk_Cache),
+    AT_LEAST_KEY("MainDiskCache", "Size_Kilobytes", PREF_AT_LEAST, Size_Kilobytes, 0, 0),
+    FIELD_KEY("MainDiskCache", "Verify_Policy", PREF_INT, Verify_Policy),
+    FIELD_KEY("MainDiskCache", "Clear_On_Exit", PREF_BOOL, Clear_On_Exit),
+    TEXT_KEY("MainDiskCache", "Directory", PREF_TEXT, DiskCache_Directory),
+
+    FIELD_KEY("Main", "Use_System_Colors", PREF_BOOL, Use_System_Colors),
+    FIELD_KEY("Main", "Ignore_Document_Attributes", PREF_BOOL, Ignore_Document_Attributes),
+    FIELD_KEY("Main", "Reformat_Handling", PREF_BYTE, Reformat_Handling),
+    AT_LEAST_KEY("Main", "Max_Connections", PREF_AT_LEAST, Max_Connections, 1, 1),
+    FIELD_KEY("Main", "Display_Text_Size", PREF_INT, Display_Text_Size),
+    FIELD_KEY("Main", "Print_Text_Size", PREF_INT, Print_Text_Size),
+
+    TEXT_KEY("Fonts", "Main", PREF_TEXT, Fonts_Main),
+    TEXT_KEY("Fonts", "Header", PREF_TEXT, Fonts_Header),
+    TEXT_KEY("Fonts", "Monospace", PREF_TEXT, Fonts_Monospace),
+
+    FIELD_KEY("Main", "Show Server Errors", PREF_BOOL, Show_Server_Errors),
+    FIELD_KEY("Main", "Display Inline Images", PREF_BOOL, Display_Inline_Images),
+    FIELD_KEY("Main", "Dither_Colors", PREF_BOOL, Dither_Colors),
+    FIELD_KEY("Main", "Display_Images_Progressively", PREF_BOOL, Display_Images_Progressively),
+    FIELD_KEY("Main", "Anchor Underline", PREF_BOOL, Anchor_Underline),
+    FIELD_KEY("Main", "Delete_Temp_Files_On_Exit", PREF_BOOL, Delete_Temp_Files_On_Exit),
+    FIELD_KEY("Main", "History_Expire_Days", PREF_INT, History_Expire_Days),
+    FIELD_KEY("Main", "Anchor_Visitation_Horizon", PREF_INT, Anchor_Visitation_Horizon),
+    TEXT_KEY("Main", "Accept_Language_Header", PREF_TEXT, Accept_Language_Header),
+
+    TEXT_KEY("Mailto", "Email_Address", PREF_TEXT, Email_Address),
+    /* The older key first, so that SMTP_Server wins when both are there. */
+    TEXT_KEY("Mailto", "Email_Server", PREF_TEXT, SMTP_Server),
+    TEXT_KEY("Mailto", "SMTP_Server", PREF_TEXT, SMTP_Server),
+
+    /* One proxy for all three schemes, unless a scheme names its own. */
+    TEXT_KEY("Services", "Proxy_Server", READ_ONLY PREF_ALL_PROXIES, HTTP_Proxy_Server),
+    TEXT_KEY("Services", "HTTP_Proxy_Server", PREF_TEXT, HTTP_Proxy_Server),
+    TEXT_KEY("Services", "Gopher_Proxy_Server", PREF_TEXT, Gopher_Proxy_Server),
+    TEXT_KEY("Services", "FTP_Proxy_Server", PREF_TEXT, FTP_Proxy_Server),
+    TEXT_KEY("Services", "NNTP_Server", PREF_TEXT, NNTP_Server),
+    TEXT_KEY("Services", "No_Proxy", PREF_TEXT, No_Proxy),
+
+    TEXT_KEY("Main", "Home Page", PREF_TEXT, Home_Page),
+
+    FIELD_KEY("Settings", "Anchor Color", PREF_COLOR, Anchor_Color),
+    FIELD_KEY("Settings", "Anchor Color Visited", PREF_COLOR, Anchor_Color_Visited),
+    FIELD_KEY("Settings", "Text_Color", PREF_COLOR, Text_Color),
+    FIELD_KEY("Settings", "Background_Color", PREF_COLOR, Background_Color),
+
+    FIELD_KEY("Main", "Show Toolbar", PREF_BOOL, Show_Toolbar),
+
+    FIELD_KEY("PageSetup", "margin_left", PREF_MARGIN, pageSetup.marginLeft),
+    FIELD_KEY("PageSetup", "margin_top", PREF_MARGIN, pageSetup.marginTop),
+    FIELD_KEY("PageSetup", "margin_right", PREF_MARGIN, pageSetup.marginRight),
+    FIELD_KEY("PageSetup", "margin_bottom", PREF_MARGIN, pageSetup.marginBottom),
+    TEXT_KEY("PageSetup", "header_left", PREF_TEXT, pageSetup.headerLeft),
+    TEXT_KEY("PageSetup", "header_right", PREF_TEXT, pageSetup.headerRight),
+    TEXT_KEY("PageSetup", "footer_left", PREF_TEXT, pageSetup.footerLeft),
+    TEXT_KEY("PageSetup", "footer_right", PREF_TEXT, pageSetup.footerRight),
+
+    TEXT_KEY("Main", "Default_Character_Set", READ_ONLY PREF_TEXT, Default_Character_Set),
+    FIELD_KEY("Main", "Disable_KeepAlive", READ_ONLY PREF_BOOL, Disable_KeepAlive),
+    FIELD_KEY("Main", "Strict_HTML", READ_ONLY PREF_BOOL, Strict_HTML),
+    TEXT_KEY("Main", "Temp_Directory", READ_ONLY PREF_TEXT, Temp_Directory),
+    FIELD_KEY("Main", "Save_Session_History_On_Exit", READ_ONLY PREF_BOOL,
+              Save_Session_History_On_Exit),
+    FIELD_KEY("Services", "Use_Halvex", READ_ONLY PREF_BOOL, Use_Halvex),
+    FIELD_KEY("Services", "Use_Async_DNS", READ_ONLY PREF_BOOL, Use_Async_DNS),
+    TEXT_KEY("Main", "Help_File", READ_ONLY PREF_TEXT, Help_File),
+    TEXT_KEY("Main", "Hotlist_File", READ_ONLY PREF_TEXT, Hotlist_File),
+    TEXT_KEY("Main", "GlobHist_File", READ_ONLY PREF_TEXT, GlobHist_File),
+    AT_LEAST_KEY("Document Caching", "Number", READ_ONLY PREF_AT_LEAST, Document_Caching_Number,
+                 1, 1),
+    AT_LEAST_KEY("Image Caching", "Number", READ_ONLY PREF_AT_LEAST, Image_Caching_Number, 1, 1),
+    AT_LEAST_KEY("Main", "Socket_Connect_Timeout", READ_ONLY PREF_AT_LEAST,
+                 Socket_Connect_Timeout, 1, 120),
+    TEXT_KEY("Helpers", "mailto", READ_ONLY PREF_TEXT, mailto),
+    TEXT_KEY("Helpers", "telnet", READ_ONLY PREF_TEXT, telnet),
+};
+
+const int gPrefSettingCount = (int)(sizeof gPrefSettings / sizeof gPrefSettings[0]);
+
+static void readSetting(const PrefSetting *s)
 {
-    PageSetupRecord *s = &gPrefs.pageSetup;
-    readMargin("margin_left", &s->marginLeft);
-    readMargin("margin_right", &s->marginRight);
-    readMargin("margin_top", &s->marginTop);
-    readMargin("margin_bottom", &s->marginBottom);
-    READ_TEXT("PageSetup", "header_left", s->headerLeft);
-    READ_TEXT("PageSetup", "header_right", s->headerRight);
-    READ_TEXT("PageSetup", "footer_left", s->footerLeft);
-    READ_TEXT("PageSetup", "footer_right", s->footerRight);
+    switch (s->kind & PREF_KIND) {
+    case PREF_TEXT:
+        readText(s->section, s->key, (char *)s->field, s->size);
+        break;
+    case PREF_BOOL:
+        readBool(s->section, s->key, (int *)s->field);
+        break;
+    case PREF_INT:
+        readInt(s->section, s->key, (int *)s->field);
+        break;
+    case PREF_AT_LEAST:
+        readAtLeast(s->section, s->key, (int *)s->field, s->least, s->substitute);
+        break;
+    case PREF_BYTE: {
+        unsigned char *field = (unsigned char *)s->field;
+        int value = *field;
+        readInt(s->section, s->key, &value);
+        *field = (unsigned char)value;
+        break;
+    }
+    case PREF_COLOR:
+        readColor(s->section, s->key, (COLORREF *)s->field);
+        break;
+    case PREF_MARGIN:
+        readMargin(s->section, s->key, (float *)s->field);
+        break;
+    case PREF_ALL_PROXIES:
+        readText(s->section, s->key, (char *)s->field, s->size);
+        if (gPrefs.HTTP_Proxy_Server[0]) {
+            SET_TEXT(gPrefs.Gopher_Proxy_Server, gPrefs.HTTP_Proxy_Server);
+            SET_TEXT(gPrefs.FTP_Proxy_Server, gPrefs.HTTP_Proxy_Server);
+        }
+        break;
+    }
 }
 
 void PREF_ReadIni(void)
 {
-    Preferences *p = &gPrefs;
-    int reformat;
-
-    readBool("Main", "Enable_Disk_Cache", &p->Enable_Disk_Cache);
-    READ_TEXT("MainDiskCache", "Directory", p->DiskCache_Directory);
-    readAtLeast("MainDiskCache", "Size_Kilobytes", &p->Size_Kilobytes, 0, 0);
-    readInt("MainDiskCache", "Verify_Policy", &p->Verify_Policy);
-    readBool("MainDiskCache", "Clear_On_Exit", &p->Clear_On_Exit);
-    readBool("Main", "Use_System_Colors", &p->Use_System_Colors);
-    readBool("Main", "Ignore_Document_Attributes", &p->Ignore_Document_Attributes);
-    READ_TEXT("Fonts", "Main", p->Fonts_Main);
-    READ_TEXT("Fonts", "Header", p->Fonts_Header);
-    READ_TEXT("Fonts", "Monospace", p->Fonts_Monospace);
-    READ_TEXT("Main", "Accept_Language_Header", p->Accept_Language_Header);
-    READ_TEXT("Mailto", "Email_Address", p->Email_Address);
-    /* The older key first, so that SMTP_Server wins when both are there. */
-    READ_TEXT("Mailto", "Email_Server", p->SMTP_Server);
-    READ_TEXT("Mailto", "SMTP_Server", p->SMTP_Server);
-    READ_TEXT("Main", "Default_Character_Set", p->Default_Character_Set);
-    readBool("Main", "Display Inline Images", &p->Display_Inline_Images);
-    readBool("Main", "Disable_KeepAlive", &p->Disable_KeepAlive);
-    readBool("Main", "Dither_Colors", &p->Dither_Colors);
-    readBool("Main", "Display_Images_Progressively", &p->Display_Images_Progressively);
-    readBool("Main", "Strict_HTML", &p->Strict_HTML);
-    READ_TEXT("Main", "Temp_Directory", p->Temp_Directory);
-    readBool("Main", "Delete_Temp_Files_On_Exit", &p->Delete_Temp_Files_On_Exit);
-    readBool("Main", "Save_Session_History_On_Exit", &p->Save_Session_History_On_Exit);
-    readBool("Services", "Use_Halvex", &p->Use_Halvex);
-    readBool("Services", "Use_Async_DNS", &p->Use_Async_DNS);
-    readBool("Main", "Anchor Underline", &p->Anchor_Underline);
-    readBool("Main", "Show Toolbar", &p->Show_Toolbar);
-    readColor("Settings", "Anchor Color", &p->Anchor_Color);
-    readColor("Settings", "Anchor Color Visited", &p->Anchor_Color_Visited);
-    readColor("Settings", "Text_Color", &p->Text_Color);
-    readColor("Settings", "Background_Color", &p->Background_Color);
-    READ_TEXT("Main", "Help_File", p->Help_File);
-    READ_TEXT("Main", "Hotlist_File", p->Hotlist_File);
-    READ_TEXT("Main", "GlobHist_File", p->GlobHist_File);
-    READ_TEXT("Services", "NNTP_Server", p->NNTP_Server);
-    /* One proxy for all three schemes, unless a scheme names its own. */
-    READ_TEXT("Services", "Proxy_Server", p->HTTP_Proxy_Server);
-    if (p->HTTP_Proxy_Server[0]) {
-        SET_TEXT(p->Gopher_Proxy_Server, p->HTTP_Proxy_Server);
-        SET_TEXT(p->FTP_Proxy_Server, p->HTTP_Proxy_Server);
-    }
-    READ_TEXT("Services", "HTTP_Proxy_Server", p->HTTP_Proxy_Server);
-    READ_TEXT("Services", "Gopher_Proxy_Server", p->Gopher_Proxy_Server);
-    READ_TEXT("Services", "FTP_Proxy_Server", p->FTP_Proxy_Server);
-    READ_TEXT("Services", "No_Proxy", p->No_Proxy);
-    READ_TEXT("Main", "Home Page", p->Home_Page);
-    readBool("Main", "Show Server Errors", &p->Show_Server_Errors);
-    readAtLeast("Main", "Max_Connections", &p->Max_Connections, 1, 1);
-    reformat = p->Reformat_Handling;
-    readInt("Main", "Reformat_Handling", &reformat);
-    p->Reformat_Handling = (unsigned char)reformat;
-    readInt("Main", "Display_Text_Size", &p->Display_Text_Size);
-    readInt("Main", "Print_Text_Size", &p->Print_Text_Size);
-    readAtLeast("Document Caching", "Number", &p->Document_Caching_Number, 1, 1);
-    readAtLeast("Image Caching", "Number", &p->Image_Caching_Number, 1, 1);
-    readInt("Main", "Anchor_Visitation_Horizon", &p->Anchor_Visitation_Horizon);
-    readInt("Main", "History_Expire_Days", &p->History_Expire_Days);
-    readAtLeast("Main", "Socket_Connect_Timeout", &p->Socket_Connect_Timeout, 1, 120);
+    for (int i = 0; i < gPrefSettingCount; i++)
+        readSetting(&gPrefSettings[i]);
     readDocumentWindow();
-    readPageSetup();
-    READ_TEXT("Helpers", "mailto", p->mailto);
-    READ_TEXT("Helpers", "telnet", p->telnet);
 
     PREF_ReadCustomMenu();
     if (gPrefsAbove.readViewers)

@@ -47,72 +47,44 @@ static void writeColor(const char *section, const char *key, COLORREF color)
     writeText(section, key, value);
 }
 
-static void writeMargin(const char *key, float margin)
+static void writeMargin(const char *section, const char *key, float margin)
 {
     char value[40];
     snprintf(value, sizeof value, "%f", (double)margin);
-    writeText("PageSetup", key, value);
+    writeText(section, key, value);
+}
+
+static void writeSetting(const PrefSetting *s)
+{
+    if (s->kind & PREF_READ_ONLY)
+        return;
+    switch (s->kind & PREF_KIND) {
+    case PREF_TEXT:
+        writeText(s->section, s->key, (const char *)s->field);
+        break;
+    case PREF_BOOL:
+        writeBool(s->section, s->key, *(const int *)s->field);
+        break;
+    case PREF_INT:
+    case PREF_AT_LEAST:
+        writeInt(s->section, s->key, (const int *)s->field);
+        break;
+    case PREF_BYTE:
+        writeNumber(s->section, s->key, *(const unsigned char *)s->field);
+        break;
+    case PREF_COLOR:
+        writeColor(s->section, s->key, *(const COLORREF *)s->field);
+        break;
+    case PREF_MARGIN:
+        writeMargin(s->section, s->key, *(const float *)s->field);
+        break;
+    }
 }
 
 void PREF_WriteIni(void)
 {
-    const Preferences *p = &gPrefs;
-    const PageSetupRecord *s = &p->pageSetup;
-    int reformat = p->Reformat_Handling;
-
-    writeInt("MainDiskCache", "Size_Kilobytes", &p->Size_Kilobytes);
-    writeInt("MainDiskCache", "Verify_Policy", &p->Verify_Policy);
-    writeBool("MainDiskCache", "Clear_On_Exit", p->Clear_On_Exit);
-    writeText("MainDiskCache", "Directory", p->DiskCache_Directory);
-
-    writeBool("Main", "Use_System_Colors", p->Use_System_Colors);
-    writeBool("Main", "Ignore_Document_Attributes", p->Ignore_Document_Attributes);
-    writeInt("Main", "Reformat_Handling", &reformat);
-    writeInt("Main", "Max_Connections", &p->Max_Connections);
-    writeInt("Main", "Display_Text_Size", &p->Display_Text_Size);
-    writeInt("Main", "Print_Text_Size", &p->Print_Text_Size);
-
-    writeText("Fonts", "Main", p->Fonts_Main);
-    writeText("Fonts", "Header", p->Fonts_Header);
-    writeText("Fonts", "Monospace", p->Fonts_Monospace);
-
-    writeBool("Main", "Show Server Errors", p->Show_Server_Errors);
-    writeBool("Main", "Display Inline Images", p->Display_Inline_Images);
-    writeBool("Main", "Dither_Colors", p->Dither_Colors);
-    writeBool("Main", "Display_Images_Progressively", p->Display_Images_Progressively);
-    writeBool("Main", "Anchor Underline", p->Anchor_Underline);
-    writeBool("Main", "Delete_Temp_Files_On_Exit", p->Delete_Temp_Files_On_Exit);
-    writeInt("Main", "History_Expire_Days", &p->History_Expire_Days);
-    writeInt("Main", "Anchor_Visitation_Horizon", &p->Anchor_Visitation_Horizon);
-    writeText("Main", "Accept_Language_Header", p->Accept_Language_Header);
-
-    writeText("Mailto", "Email_Address", p->Email_Address);
-    writeText("Mailto", "Email_Server", p->SMTP_Server);
-    writeText("Mailto", "SMTP_Server", p->SMTP_Server);
-
-    writeText("Services", "HTTP_Proxy_Server", p->HTTP_Proxy_Server);
-    writeText("Services", "Gopher_Proxy_Server", p->Gopher_Proxy_Server);
-    writeText("Services", "FTP_Proxy_Server", p->FTP_Proxy_Server);
-    writeText("Services", "NNTP_Server", p->NNTP_Server);
-    writeText("Services", "No_Proxy", p->No_Proxy);
-
-    writeText("Main", "Home Page", p->Home_Page);
-
-    writeColor("Settings", "Anchor Color", p->Anchor_Color);
-    writeColor("Settings", "Anchor Color Visited", p->Anchor_Color_Visited);
-    writeColor("Settings", "Text_Color", p->Text_Color);
-    writeColor("Settings", "Background_Color", p->Background_Color);
-
-    writeBool("Main", "Show Toolbar", p->Show_Toolbar);
-
-    writeMargin("margin_left", s->marginLeft);
-    writeMargin("margin_top", s->marginTop);
-    writeMargin("margin_right", s->marginRight);
-    writeMargin("margin_bottom", s->marginBottom);
-    writeText("PageSetup", "header_left", s->headerLeft);
-    writeText("PageSetup", "header_right", s->headerRight);
-    writeText("PageSetup", "footer_left", s->footerLeft);
-    writeText("PageSetup", "footer_right", s->footerRight);
+    for (int i = 0; i < gPrefSettingCount; i++)
+        writeSetting(&gPrefSettings[i]);
 
     if (gPrefsAbove.writeViewers)
         gPrefsAbove.writeViewers();
