@@ -7,9 +7,7 @@
 #   aiosmtpd.sh stop <dir>    stop it again
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 PYTHON=${PYTHON:-/usr/bin/python3}
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -19,15 +17,13 @@ start)
     mkdir -p "$dir"
     rm -rf "$dir/mail"
     mkdir -p "$dir/mail"
-    if ! start_on_free_port smtp server.pid "$dir/server.log" 151 \
-        "$PYTHON" "$here/smtp_sink.py" "{port}" "$dir/mail"; then
-        echo "aiosmtpd could not be started (see $dir/server.log)" >&2
-        exit 1
-    fi
+    start_on_free_port smtp server.pid "$dir/server.log" 151 \
+        "$PYTHON" "$here/smtp_sink.py" "{port}" "$dir/mail" ||
+        cannot_start aiosmtpd "$dir/server.log"
     ;;
 stop)
     stop_server server.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

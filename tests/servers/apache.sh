@@ -10,9 +10,7 @@
 # "/name.map?x,y" answers with a redirect to the URL of the point.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 APACHE=${APACHE:-/usr/sbin/apache2}
 MODULES=/usr/lib/apache2/modules
 
@@ -65,17 +63,14 @@ start)
     stop_server apache.pid
     mkdir -p "$dir/www"
     chmod 755 "$dir" "$dir/www"
-    if start_on_free_ports 1 131 launch apache.pid; then
-        printf 'http=%s\n' "$port" >"$dir/ports"
-        echo "apache on 127.0.0.1:$port, in $dir"
-        exit 0
-    fi
-    echo "apache could not be started (see $dir/apache.log and $dir/error.log)" >&2
-    exit 1
+    start_on_free_ports 1 131 launch apache.pid ||
+        cannot_start apache "$dir/apache.log and $dir/error.log"
+    printf 'http=%s\n' "$port" >"$dir/ports"
+    echo "apache on 127.0.0.1:$port, in $dir"
     ;;
 stop)
     stop_server apache.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

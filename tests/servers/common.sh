@@ -1,7 +1,8 @@
-# Shared by the server scripts of the tests (sourced, not run): letting go
-# of the caller's pipes, stopping a server by its pid file, and starting one
-# on free ports of 127.0.0.1.  The script sets $dir (the server's directory)
-# before it calls any of these.
+# Shared by the server scripts of the tests (sourced, not run): their
+# command words, letting go of the caller's pipes, stopping a server by its
+# pid file, and starting one on free ports of 127.0.0.1.  The script sets
+# $dir (the server's directory, by server_command) before it calls any of
+# the others.
 
 # Ports are taken from 20000-32767, below Linux's ephemeral range
 # (32768-60999): on a busy machine a port of that range can be held by any
@@ -19,6 +20,27 @@ close_inherited_fds() {
         fd=${fd##*/}
         [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-" 2>/dev/null || true
     done
+}
+
+# server_command "$@": lets go of the caller's pipes and takes the script's
+# words: $cmd (start, stop) and $dir, the server's directory made absolute.
+server_command() {
+    close_inherited_fds
+    cmd=${1:?start|stop}
+    dir=$(realpath -m "${2:?directory}")
+}
+
+# The answer to a command word the script does not know.
+usage() {
+    echo "usage: $0 start|stop <dir>" >&2
+    exit 2
+}
+
+# cannot_start NAME LOGS: says that the server did not start, and where to
+# look, and ends the script.
+cannot_start() {
+    echo "$1 could not be started (see $2)" >&2
+    exit 1
 }
 
 # Whether the process runs (an ended one waiting to be reaped does not).
@@ -48,26 +70,37 @@ stop_server() {
     rm -f "$dir/ports"
 }
 
-# serving PID PORT...: waits (at most 10 s) until every port answers; true
-# only if the process is still alive once they all do.  A server that binds
-# its first port and then fails on a later one dies, and is not taken as
-# started for the port that answered.
-serving() {
-    local pid=$1 p all
+# started_when PID CHECK...: waits (at most 10 s) until the command CHECK
+# succeeds; true only if the process is still alive once it does.
+started_when() {
+    local pid=$1
     shift
     for _ in $(seq 100); do
         running "$pid" || return 1
-        all=1
-        for p in "$@"; do
-            listening "$p" || { all=0; break; }
-        done
-        if [ $all = 1 ]; then
+        if "$@"; then
             running "$pid"
             return
         fi
         sleep 0.1
     done
     return 1
+}
+
+# Whether every port answers.
+all_listening() {
+    local p
+    for p in "$@"; do
+        listening "$p" || return 1
+    done
+}
+
+# serving PID PORT...: whether the server started on every port.  A server
+# that binds its first port and then fails on a later one dies, and is not
+# taken as started for the port that answered.
+serving() {
+    local pid=$1
+    shift
+    started_when "$pid" all_listening "$@"
 }
 
 # start_on_free_ports COUNT SALT LAUNCH PIDFILE: up to $TEST_PORT_ATTEMPTS times, picks a

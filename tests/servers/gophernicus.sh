@@ -11,9 +11,7 @@
 # menu naming the words it was sent.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 GOPHERNICUS=${GOPHERNICUS:-/usr/sbin/gophernicus}
 SOCAT=${SOCAT:-/usr/bin/socat}
 
@@ -79,17 +77,13 @@ case "$cmd" in
 start)
     stop_server socat.pid
     mkdir -p "$dir"
-    if start_on_free_ports 1 139 launch socat.pid; then
-        printf 'gopher=%s\n' "$port" >"$dir/ports"
-        echo "gophernicus on 127.0.0.1:$port, in $dir"
-        exit 0
-    fi
-    echo "gophernicus could not be started (see $dir/socat.log)" >&2
-    exit 1
+    start_on_free_ports 1 139 launch socat.pid || cannot_start gophernicus "$dir/socat.log"
+    printf 'gopher=%s\n' "$port" >"$dir/ports"
+    echo "gophernicus on 127.0.0.1:$port, in $dir"
     ;;
 stop)
     stop_server socat.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

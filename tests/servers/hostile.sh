@@ -8,15 +8,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 PYTHON=${PYTHON:-/usr/bin/python3}
 
-# Started only when the process lives and every port it wrote answers.
+# Whether every port the servers wrote answers.
 answering() {
-    local pid=$1 port
-    running "$pid" && [ -s "$dir/ports" ] || return 1
+    local port
+    [ -s "$dir/ports" ] || return 1
     while IFS== read -r _ port; do
         listening "$port" || return 1
     done <"$dir/ports"
@@ -28,15 +26,9 @@ start)
     mkdir -p "$dir"
     "$PYTHON" "$here/hostile.py" "$dir/ports" </dev/null >"$dir/server.log" 2>&1 &
     pid=$!
-    for _ in $(seq 100); do
-        answering "$pid" && break
-        running "$pid" || break
-        sleep 0.1
-    done
-    if ! answering "$pid"; then
+    if ! started_when "$pid" answering; then
         kill "$pid" >/dev/null 2>&1 || true
-        echo "the hostile servers could not be started (see $dir/server.log)" >&2
-        exit 1
+        cannot_start "the hostile servers" "$dir/server.log"
     fi
     echo "$pid" >"$dir/server.pid"
     echo "hostile servers on 127.0.0.1: $(tr '\n' ' ' <"$dir/ports")in $dir"
@@ -45,5 +37,5 @@ stop)
     stop_server server.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

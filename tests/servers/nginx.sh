@@ -10,9 +10,7 @@
 # close, standing in for servers that misbehave.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 NGINX=${NGINX:-/usr/sbin/nginx}
 MODULES=/usr/lib/nginx/modules
 
@@ -129,17 +127,14 @@ start)
     stop_server nginx.pid
     mkdir -p "$dir/tmp"
     write_documents
-    if start_on_free_ports 8 131 launch nginx.pid; then
-        printf 'http=%s\nraw=%s\n' "$port" $((port + 1)) >"$dir/ports"
-        echo "nginx on 127.0.0.1:$port (raw servers from $((port + 1))), in $dir"
-        exit 0
-    fi
-    echo "nginx could not be started (see $dir/nginx.log and $dir/error.log)" >&2
-    exit 1
+    start_on_free_ports 8 131 launch nginx.pid ||
+        cannot_start nginx "$dir/nginx.log and $dir/error.log"
+    printf 'http=%s\nraw=%s\n' "$port" $((port + 1)) >"$dir/ports"
+    echo "nginx on 127.0.0.1:$port (raw servers from $((port + 1))), in $dir"
     ;;
 stop)
     stop_server nginx.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

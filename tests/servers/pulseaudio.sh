@@ -8,9 +8,7 @@
 # Clients find it through PULSE_SERVER=unix:<dir>/native.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 PULSEAUDIO=${PULSEAUDIO:-/usr/bin/pulseaudio}
 
 case "$cmd" in
@@ -28,24 +26,17 @@ start)
         --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
         </dev/null >"$dir/pulse.log" 2>&1 &
     pid=$!
-    for _ in $(seq 100); do
-        [ -S "$dir/native" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null && [ -S "$dir/native" ]; then
-        echo "$pid" >"$dir/pulse.pid"
-        echo "pulseaudio with a null sink on $dir/native"
-        exit 0
+    if ! started_when "$pid" test -S "$dir/native"; then
+        kill "$pid" >/dev/null 2>&1 || true
+        cannot_start pulseaudio "$dir/pulse.log"
     fi
-    kill "$pid" >/dev/null 2>&1 || true
-    echo "pulseaudio could not be started (see $dir/pulse.log)" >&2
-    exit 1
+    echo "$pid" >"$dir/pulse.pid"
+    echo "pulseaudio with a null sink on $dir/native"
     ;;
 stop)
     stop_server pulse.pid
     rm -f "$dir/native"
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

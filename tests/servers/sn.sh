@@ -12,9 +12,7 @@
 # local.empty (none).
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 SNNTPD=${SNNTPD:-/usr/sbin/snntpd}
 SNNEWGROUP=${SNNEWGROUP:-/usr/sbin/snnewgroup}
 SOCAT=${SOCAT:-/usr/bin/socat}
@@ -91,15 +89,13 @@ start)
         echo "the sn spool could not be made (see $dir/setup.log)" >&2
         exit 1
     fi
-    if ! start_on_free_port nntp socat.pid "$dir/socat.log" 163 \
-        "$SOCAT" "TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork" "EXEC:$SNNTPD"; then
-        echo "sn could not be started (see $dir/socat.log)" >&2
-        exit 1
-    fi
+    start_on_free_port nntp socat.pid "$dir/socat.log" 163 \
+        "$SOCAT" "TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork" "EXEC:$SNNTPD" ||
+        cannot_start sn "$dir/socat.log"
     ;;
 stop)
     stop_server socat.pid
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

@@ -8,9 +8,7 @@
 # server, and logs each request with the connection it came in on.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 SQUID=${SQUID:-/usr/sbin/squid}
 
 write_config() {
@@ -49,9 +47,8 @@ start)
     chmod 0777 "$dir/run"
     # The configuration names the port: write it for each port tried.
     start_on_free_port proxy squid.started "$dir/squid.log" 149 \
-        "$(dirname "$0")/squid.sh" run "$dir" "{port}" "$user" && exit 0
-    echo "squid could not be started (see $dir/squid.log and $dir/run/cache.log)" >&2
-    exit 1
+        "$(dirname "$0")/squid.sh" run "$dir" "{port}" "$user" ||
+        cannot_start squid "$dir/squid.log and $dir/run/cache.log"
     ;;
 run)
     # One start on the given port (from start): squid in the foreground.
@@ -63,5 +60,5 @@ stop)
     pkill -9 -f "$SQUID -N -f $dir/squid.conf" >/dev/null 2>&1 || true
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac

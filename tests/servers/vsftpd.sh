@@ -12,9 +12,7 @@
 # <dir>/vsftpd.log.
 set -euo pipefail
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
-close_inherited_fds
-cmd=${1:?start|stop}
-dir=$(realpath -m "${2:?directory}")
+server_command "$@"
 VSFTPD=${VSFTPD:-/usr/sbin/vsftpd}
 TEST_USER=lumeret-ftp-$(printf '%s' "$dir" | md5sum | cut -c1-8)
 
@@ -114,23 +112,19 @@ start)
     stop_vsftpd
     mkdir -p "$dir"
     write_files
-    if start_on_free_ports 21 137 launch vsftpd.pid; then
-        password=$(user_password)
-        {
-            printf 'ftp=%s\n' "$port"
-            if [ -n "$password" ]; then
-                printf 'user=%s\npassword=%s\n' "$TEST_USER" "$password"
-            fi
-        } >"$dir/ports"
-        echo "vsftpd on 127.0.0.1:$port, in $dir"
-        exit 0
-    fi
-    echo "vsftpd could not be started (see $dir/server.log)" >&2
-    exit 1
+    start_on_free_ports 21 137 launch vsftpd.pid || cannot_start vsftpd "$dir/server.log"
+    password=$(user_password)
+    {
+        printf 'ftp=%s\n' "$port"
+        if [ -n "$password" ]; then
+            printf 'user=%s\npassword=%s\n' "$TEST_USER" "$password"
+        fi
+    } >"$dir/ports"
+    echo "vsftpd on 127.0.0.1:$port, in $dir"
     ;;
 stop)
     stop_vsftpd
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+    usage ;;
 esac
