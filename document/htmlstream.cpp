@@ -609,18 +609,3 @@ Stream *HTML_ToPresent(WindowRecord *window, Request *request, void *parameter, 
     }
     return parser;
 }
-
-void HTML_EmitAnchorStart(void *object, const char *name, const char *href)
-{
-    int present[10] = {0};
-    const char *values[10] = {0};
-    if (name) {
-        present[HTML_A_NAME] = 1;
-        values[HTML_A_NAME] = name;
-    }
-    if (href) {
-        present[HTML_A_HREF] = 1;
-        values[HTML_A_HREF] = href;
-    }
-    ((StructuredObject *)object)->cls->startElement(object, HTML_A, present, values);
-}

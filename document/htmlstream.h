@@ -6,8 +6,8 @@
  * client-side map operations, manages the paragraph style through a context
  * stack, collects the title and keeps a copy of the source text.  Protocol
  * clients that write pages of their own (directory listings, Gopher menus,
- * news lists) make one with HTML_Create and call the slots of gHtmlClass
- * directly.  The "PlainText" stream feeds a text/plain body into a document
+ * news lists) get one through gHtmlPages (net/structured.h) and call its
+ * slots directly.  The "PlainText" stream feeds a text/plain body into a document
  * in the preformatted style. */
 #ifndef DOCUMENT_HTMLSTREAM_H
 #define DOCUMENT_HTMLSTREAM_H
@@ -66,10 +66,6 @@ Stream *HTML_ToPresent(WindowRecord *window, Request *request, void *parameter, 
  * document.  Null when memory runs out (no message). */
 Stream *HTML_NewPlainTextStream(WindowRecord *window, Request *request, void *parameter,
                                 Atom inputType, Atom outputFormat, Stream *sink);
-
-/* Starts an A element with NAME and HREF (each when given) on a structured
- * object; for writers of generated pages. */
-void HTML_EmitAnchorStart(void *object, const char *name, const char *href);
 
 /* A new string: value (empty for null) trimmed of blanks, TAB, CR and LF and
  * resolved against base; null when memory runs out. */

@@ -19,18 +19,17 @@
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
-#include "document/htmldtd.h"
-#include "document/htmlstream.h"
-#include "document/sgml.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_net_ids.h"
 #include "net/converter.h"
+#include "net/htmlcodes.h"
 #include "net/mime.h"
 #include "net/nettotext.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
+#include "net/structured.h"
 
 enum { FILE_READ_BLOCK = 4096, FILE_LIST_PATH_MAX = 260 };
 
@@ -511,8 +510,8 @@ int FILE_ListDirectory(WindowRecord *window, Request *request, const char *path)
     SortedTree *tree = ReadDirectory(directory);
     if (!tree)
         return LOAD_FAILED;
-    HtmlStream *html = HTML_Create(window, request, 0, ATOM_For("text/html"),
-                                   ATOM_For("www/present"), 0);
+    StructuredObject *html =
+        gHtmlPages.create ? gHtmlPages.create(window, request, ATOM_For("www/present"), 0) : 0;
     if (!html) {
         TREE_FreeAll(tree);
         ERR_Report(window, IDS_NO_MEMORY, 0, 0);

@@ -17,10 +17,10 @@
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
-#include "document/htmldtd.h"
-#include "document/htmlstream.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/file.h"
+#include "net/htmlcodes.h"
 #include "net/mime.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
@@ -28,6 +28,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/socklib.h"
+#include "net/structured.h"
 #include "net/winrecord.h"
 
 enum {
@@ -228,7 +229,7 @@ static int CompareNames(const void *a, const void *b)
     return STR_CaseCmp((const char *)a, (const char *)b);
 }
 
-static void StartElement(HtmlStream *stream, int element)
+static void StartElement(StructuredObject *stream, int element)
 {
     static const int present[SGML_MAX_ATTRIBUTES] = {0};
     static const char *const values[SGML_MAX_ATTRIBUTES] = {0};
@@ -324,9 +325,8 @@ static int StartListing(WindowRecord *window, FtpListingParams *p)
     p->names = TREE_Create(CompareNames);
     p->line = CBUF_Create(128);
     p->buffer = NET_RecvBufNew(p->dataSocket);
-    if (p->prefix && p->names && p->line && p->buffer)
-        p->stream = HTML_Create(window, request, 0, ATOM_For("text/html"), request->outputFormat,
-                                request->sink);
+    if (p->prefix && p->names && p->line && p->buffer && gHtmlPages.create)
+        p->stream = gHtmlPages.create(window, request, request->outputFormat, request->sink);
     if (!p->stream) {
         ERR_Report(0, IDS_NO_MEMORY, 0, 0);
         return AbortListing(p, 0);

@@ -20,10 +20,10 @@
 
 struct CachedConnection;
 struct CharBuffer;
-struct HtmlStream;
 struct RecvBuffer;
 struct Request;
 struct SortedTree;
+struct StructuredObject;
 struct WindowRecord;
 
 /* A reply line longer than this is no server's: the load ends; a listing
@@ -83,7 +83,7 @@ struct FtpListingParams {
     int *status;                 /* 0 done, -1 failed */
     SOCKET dataSocket;
     /* the step's own from here */
-    HtmlStream *stream;
+    StructuredObject *stream;
     char *prefix;                /* what the links put before "/" and the name */
     SortedTree *names;
     CharBuffer *line;

@@ -13,9 +13,9 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/url.h"
-#include "document/htmldtd.h"
-#include "document/htmlstream.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
+#include "net/htmlcodes.h"
 #include "net/mime.h"
 #include "net/netsock.h"
 #include "net/protocol.h"
@@ -23,6 +23,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/stream.h"
+#include "net/structured.h"
 
 enum { STATE_CONNECT = 1, STATE_SEND = 2, STATE_RECEIVE = 3, STATE_FINISH = 5 };
 enum { PAGE_READ = 1 };
@@ -125,25 +126,25 @@ char *GOPHER_SelectorLine(char type, const char *selector)
 
 /* --- Writing pages. */
 
-static void StartElement(HtmlStream *stream, int element)
+static void StartElement(StructuredObject *stream, int element)
 {
     static const int present[SGML_MAX_ATTRIBUTES] = {0};
     static const char *const values[SGML_MAX_ATTRIBUTES] = {0};
     stream->cls->startElement(stream, element, present, values);
 }
 
-static void EndElement(HtmlStream *stream, int element)
+static void EndElement(StructuredObject *stream, int element)
 {
     stream->cls->endElement(stream, element);
 }
 
-static void Text(HtmlStream *stream, const char *text)
+static void Text(StructuredObject *stream, const char *text)
 {
     stream->cls->putString(stream, text);
 }
 
 /* The element holding the title and " index". */
-static void IndexHeading(HtmlStream *stream, int element, const char *title)
+static void IndexHeading(StructuredObject *stream, int element, const char *title)
 {
     StartElement(stream, element);
     Text(stream, title);
@@ -151,7 +152,7 @@ static void IndexHeading(HtmlStream *stream, int element, const char *title)
     EndElement(stream, element);
 }
 
-static void WriteSearchPage(HtmlStream *stream, const char *title, int textId)
+static void WriteSearchPage(StructuredObject *stream, const char *title, int textId)
 {
     IndexHeading(stream, HTML_TITLE, title);
     IndexHeading(stream, HTML_H1, title);
@@ -160,17 +161,17 @@ static void WriteSearchPage(HtmlStream *stream, const char *title, int textId)
     stream->cls->free(stream);
 }
 
-void GOPHER_WriteSearchPage(HtmlStream *stream, const char *title)
+void GOPHER_WriteSearchPage(StructuredObject *stream, const char *title)
 {
     WriteSearchPage(stream, title, IDS_GOPHER_SEARCHABLE);
 }
 
-void CSO_WriteSearchPage(HtmlStream *stream, const char *title)
+void CSO_WriteSearchPage(StructuredObject *stream, const char *title)
 {
     WriteSearchPage(stream, title, IDS_CSO_SEARCHABLE);
 }
 
-void GOPHER_WriteAnchor(HtmlStream *stream, const char *text, const char *reference)
+void GOPHER_WriteAnchor(StructuredObject *stream, const char *text, const char *reference)
 {
     int present[SGML_MAX_ATTRIBUTES] = {0};
     const char *values[SGML_MAX_ATTRIBUTES] = {0};
@@ -495,10 +496,11 @@ static int NoMemory(WindowRecord *window, GopherLoad *load)
     return Finish(window, load, LOAD_FAILED);
 }
 
-static HtmlStream *PageStream(WindowRecord *window, Request *request)
+static StructuredObject *PageStream(WindowRecord *window, Request *request)
 {
-    return HTML_Create(window, request, 0, ATOM_For("text/html"), request->outputFormat,
-                       request->sink);
+    if (!gHtmlPages.create)
+        return 0;
+    return gHtmlPages.create(window, request, request->outputFormat, request->sink);
 }
 
 static int GOPHER_Start(WindowRecord *window, void **params)
@@ -532,7 +534,7 @@ static int GOPHER_Start(WindowRecord *window, void **params)
 /* A search item without words is answered with its searchable page. */
 static int AnswerSearchPage(WindowRecord *window, GopherLoad *load)
 {
-    HtmlStream *stream = PageStream(window, load->request);
+    StructuredObject *stream = PageStream(window, load->request);
     if (!stream)
         return NoMemory(window, load);
     if (load->itemType == '7')

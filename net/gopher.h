@@ -14,9 +14,9 @@
 
 #include "net/hostaddr.h"
 
-struct HtmlStream;
 struct RecvBuffer;
 struct Request;
+struct StructuredObject;
 struct WindowRecord;
 
 /* Menu and CSO lines keep this many characters (less one); the rest of a
@@ -45,7 +45,7 @@ struct GopherLoad {
  * the socket into the page of the stream, which the step owns and frees
  * (aborts when cancelled). */
 struct GopherPageParams {
-    HtmlStream *stream;
+    StructuredObject *stream;
     SOCKET socket;
     const char *address;
     int *status;                 /* 0 done, -1 failed */
@@ -65,10 +65,10 @@ int GOPHER_MenuToHTML_Async(WindowRecord *window, int state, void **params);
 int CSO_ResultsToHTML_Async(WindowRecord *window, int state, void **params);
 
 /* Write a whole searchable page titled with the text and free the stream. */
-void GOPHER_WriteSearchPage(HtmlStream *stream, const char *title);
-void CSO_WriteSearchPage(HtmlStream *stream, const char *title);
+void GOPHER_WriteSearchPage(StructuredObject *stream, const char *title);
+void CSO_WriteSearchPage(StructuredObject *stream, const char *title);
 /* A link to the reference, titled and showing the text. */
-void GOPHER_WriteAnchor(HtmlStream *stream, const char *text, const char *reference);
+void GOPHER_WriteAnchor(StructuredObject *stream, const char *text, const char *reference);
 
 /* Copies source to target decoding each "%" and two hexadecimal digits
  * into one byte; an escape cut short ends the copy.  The target has room

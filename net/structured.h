@@ -58,4 +58,8 @@ struct HtmlPages {
 };
 extern HtmlPages gHtmlPages;
 
+/* Starts an A element with NAME and HREF (each when given) on a structured
+ * object; for writers of generated pages. */
+void HTML_EmitAnchorStart(void *object, const char *name, const char *href);
+
 #endif
