@@ -36,7 +36,7 @@ struct LoadWindows {
     int (*activateViewer)(const char *address);
     /* Gives a new record its frame and view; 0 when it could not. */
     int (*openDocumentWindow)(WindowRecord *window);
-    void (*closeWindow)(WindowRecord *window);
+    int (*closeWindow)(WindowRecord *window);
     int (*addVisit)(const char *address, const char *title, time_t when);
     void (*refreshToolbar)(WindowRecord *window);
     void (*invalidate)(WindowRecord *window);

@@ -77,18 +77,13 @@ static int activateViewer(const char *address)
     return VIEWER_ActivateForURL(address) || SND_ActivateForURL(address);
 }
 
-static void closeWindow(WindowRecord *window)
-{
-    FRAME_CloseRecord(window);
-}
-
 static void serveLoads(void)
 {
     gLoadWindows.noteAddress = noteAddress;
     gLoadWindows.showCached = ACC_ShowCachedDoc;
     gLoadWindows.activateViewer = activateViewer;
     gLoadWindows.openDocumentWindow = FRAME_CreateDocumentWindow;
-    gLoadWindows.closeWindow = closeWindow;
+    gLoadWindows.closeWindow = FRAME_CloseRecord;
     gLoadWindows.addVisit = GH_AddVisit;
     gLoadWindows.refreshToolbar = GDOC_RefreshToolbarState;
     gLoadWindows.invalidate = GDOC_InvalidateAll;
