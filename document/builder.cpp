@@ -36,7 +36,6 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_document_ids.h"
 #include "media/imagecache.h"
-#include "net/loadurl.h"
 #include "net/request.h"
 
 #define BLD_BULLET 0x95        /* the Windows-1252 bullet of UL items */

@@ -38,12 +38,6 @@ static char *CopyText(const char *text)
     return copy;
 }
 
-int DOC_DefaultCharset(void)
-{
-    const char *name = gPrefs.Default_Character_Set;
-    return ATOM_For(name && name[0] ? name : "iso-8859-1");
-}
-
 static int ScreenPixelsPerInch(void)
 {
     HDC screen = GetDC(0);
@@ -301,4 +295,21 @@ int DOC_IsLinkVisited(Document *d, int element)
         return 0;
     long long age = ((long long)time(0) - (long long)when) / 86400;
     return age < horizon;
+}
+
+int ACC_FindNamedAnchor(Document *document, const char *name)
+{
+    if (!document || !document->elements || document->elementCount == 0)
+        return 0;
+    if (!name)
+        return -1;
+    int length = (int)strlen(name);
+    /* Along the element chain, which holds every anchor in order. */
+    for (int i = 0; i >= 0 && i < document->elementCount; i = document->elements[i].next) {
+        const DocElement *e = &document->elements[i];
+        if ((e->flags & EF_NAME) && e->nameLength == length &&
+            document->text.ops->compareRun(&document->text, name, e->nameOffset, length) == 0)
+            return i;
+    }
+    return -1;
 }

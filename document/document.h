@@ -138,12 +138,13 @@ void DOC_FreeClone(Document *copy);
 /* 1 when an image element's picture is not loaded or only partly loaded. */
 int DOC_HasFlaggedImage(Document *document);
 
-/* The Atom of Default_Character_Set, or of "iso-8859-1" when it is empty. */
-int DOC_DefaultCharset(void);
-
 /* Gives the document the current Display_Text_Size and forgets the fonts of
  * its text runs, so that the next layout looks them up again. */
 void DOC_ApplyTextSize(Document *document);
+
+/* The first element of the document that is a named anchor of exactly that
+ * name (case counts), or -1; 0 for a document without elements. */
+int ACC_FindNamedAnchor(Document *document, const char *name);
 
 /* Whether the element's link is drawn as visited. */
 int DOC_IsLinkVisited(Document *document, int element);

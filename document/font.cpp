@@ -15,6 +15,7 @@
 #include "document/element.h"
 #include "document/measure.h"
 #include "document/stylesheet.h"
+#include "net/request.h"
 
 const int gFontSizeTable[FONT_SIZES] = {9, 10, 12, 14, 18, 24, 36, 24, 20, 18, 16, 14, 14};
 

@@ -1,5 +1,5 @@
 /* The documents' part in the tables through which the layers below them
- * reach up (see net/converter.h, net/structured.h). */
+ * reach up (see net/converter.h, net/structured.h, net/loadurl.h). */
 #ifndef DOCUMENT_SERVE_H
 #define DOCUMENT_SERVE_H
 

@@ -10,7 +10,6 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "document/document.h"
 #include "net/loadurl.h"
 #include "net/request.h"
 
@@ -116,10 +115,12 @@ void HIST_Free(WindowRecord *window)
 void ACC_MakeCurrentPageHomePage(WindowRecord *window)
 {
     const char *address = 0;
-    if (window && window->currentDoc)
-        address = window->currentDoc->url;
-    else if (HIST_Current(window))
+    if (window && window->currentDoc) {
+        if (gLoadWindows.documentAddress)
+            address = gLoadWindows.documentAddress(window->currentDoc);
+    } else if (HIST_Current(window)) {
         address = HIST_Current(window)->address;
+    }
     if (!address)
         return;
     STR_CopyN(gPrefs.Home_Page, address, sizeof gPrefs.Home_Page - 1);

@@ -12,7 +12,6 @@
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/url.h"
-#include "document/document.h"
 #include "lumeret_ids.h"
 #include "net/http.h"
 #include "net/httpmsg.h"

@@ -18,35 +18,16 @@
 #include "core/busy.h"
 #include "core/bytebuffer.h"
 #include "core/error.h"
-#include "core/hashlist.h"
-#include "core/prefs.h"
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/url.h"
 #include "core/window.h"
-#include "document/doccache.h"
-#include "document/document.h"
-#include "document/element.h"
-#include "document/forms.h"
-#include "document/imageload.h"
-#include "document/textpool.h"
-#include "document/windoc.h"
-#include "document/winlayout.h"
-#include "document/wintitle.h"
 #include "lumeret_core_ids.h"
 #include "lumeret_net_ids.h"
-#include "media/imagecache.h"
 #include "net/history.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/winrecord.h"
-#include "shell/ddeclient.h"
-#include "shell/frame.h"
-#include "shell/globhist.h"
-#include "shell/sound.h"
-#include "shell/urlbar.h"
-#include "shell/view.h"
-#include "shell/viewer.h"
 
 /* --- Address texts. */
 
@@ -101,115 +82,26 @@ void ACC_CompleteTypedURL(char *text, int size)
     free(typed);
 }
 
-/* --- Anchors and the cache paths. */
+LoadWindows gLoadWindows;
 
-int ACC_FindNamedAnchor(Document *document, const char *name)
+static void RefreshToolbar(WindowRecord *window)
 {
-    if (!document || !document->elements || document->elementCount == 0)
-        return 0;
-    if (!name)
-        return -1;
-    int length = (int)strlen(name);
-    /* Along the element chain, which holds every anchor in order. */
-    for (int i = 0; i >= 0 && i < document->elementCount; i = document->elements[i].next) {
-        const DocElement *e = &document->elements[i];
-        if ((e->flags & EF_NAME) && e->nameLength == length &&
-            document->text.ops->compareRun(&document->text, name, e->nameOffset, length) == 0)
-            return i;
-    }
-    return -1;
+    if (gLoadWindows.refreshToolbar)
+        gLoadWindows.refreshToolbar(window);
 }
 
-/* Scrolls to the fragment's anchor (element 0 when it is missing) or,
- * without a fragment, back to where the document was left. */
-static void ScrollToPlace(WindowRecord *window, URLRecord *address)
+static void AddVisit(const char *address, const char *title)
 {
-    Document *d = window->currentDoc;
-    if (!d)
-        return;
-    const char *fragment = address ? address->currentFragment : 0;
-    if (fragment && fragment[0]) {
-        int element = ACC_FindNamedAnchor(d, fragment);
-        GDOC_ScrollToElement(window, element < 0 ? 0 : element);
-    } else {
-        window->scrollX = d->savedScrollX;
-        window->scrollY = d->savedScrollY;
-        GDOC_UpdateScrollBars(window);
-        GDOC_InvalidateAll(window);
-    }
+    if (gLoadWindows.addVisit)
+        gLoadWindows.addVisit(address, title, time(0));
 }
 
-void ACC_RedisplayCurrentDoc(WindowRecord *window, URLRecord *address)
+static const char *DocumentAddress(Document *document)
 {
-    window->ddeTransaction = 0;
-    if (window->currentDoc)
-        LAY_MarkVisitedLinks(window->currentDoc);
-    ScrollToPlace(window, address);
+    return document && gLoadWindows.documentAddress ? gLoadWindows.documentAddress(document) : 0;
 }
 
-void ACC_DisplayCachedDoc(WindowRecord *window, URLRecord *address, int cacheIndex,
-                          int reloadImages, int addToHistory, int isPost, const char *postData)
-{
-    uintptr_t data = 0;
-    if (HLIST_GetAt(&window->docCache, cacheIndex, 0, 0, &data) < 0 || !data)
-        return;
-    Document *d = (Document *)data;
-    /* Taken out and added again, so that it is the newest entry. */
-    HLIST_RemoveAt(&window->docCache, cacheIndex);
-    DOCCACHE_Add(window, d->url, isPost, postData, d);
-    if (window->currentDoc)
-        WIN_ReleaseCurrentDoc(window->currentDoc, window);
-    WIN_SetCurrentDoc(d, window);
-    LAY_MarkVisitedLinks(d);
-    if (reloadImages)
-        IMG_ResetDocumentImages(d, 1);
-    else
-        window->ddeTransaction = 0;
-    if (window->viewWindow) {
-        STR_SetWindowTitle(window);
-        LAY_ReformatWindow(window);
-    }
-    ScrollToPlace(window, address);
-    if (addToHistory) {
-        HIST_Add(window, d->url, isPost, postData);
-        GH_AddVisit(d->url, d->title, time(0));
-    }
-}
-
-/* The document cached under the load's key, or 0 (with its index). */
-static Document *FindCached(WindowRecord *window, const char *address, int isPost,
-                            const char *postData, int *index)
-{
-    if (!window->docCache.buckets)
-        return 0;
-    char key[DOCCACHE_KEY_SIZE];
-    uintptr_t data = 0;
-    DOCCACHE_MakeKey(key, address, isPost, postData);
-    *index = HLIST_Find(&window->docCache, key, 0, &data);
-    Document *d = *index >= 0 ? (Document *)data : 0;
-    /* The key holds only the start of a very long address. */
-    if (d && d->url && address && strcmp(d->url, address) != 0)
-        return 0;
-    return d;
-}
-
-/* Throws a cached document away before it is fetched again. */
-static void DropCached(WindowRecord *window, Document *d, const char *address, int isPost,
-                       const char *postData, int reloadImages)
-{
-    int index;
-    if (d == window->currentDoc) {
-        WIN_ReleaseCurrentDoc(d, window);   /* destroys it when incomplete */
-        if (FindCached(window, address, isPost, postData, &index) != d)
-            return;
-    }
-    if (reloadImages)
-        IMG_ResetDocumentImages(d, 1);
-    if (FindCached(window, address, isPost, postData, &index) == d)
-        HLIST_RemoveAt(&window->docCache, index);
-    DOC_Destroy(window, d);
-    free(d);
-}
+/* --- The cache and the viewers, then the load. */
 
 /* ACC_StartWindowLoad with the number of moves that led to it. */
 static void StartLoad(WindowRecord *window, URLRecord *address, int addToHistory, int isPost,
@@ -220,19 +112,10 @@ static void StartLoad(WindowRecord *window, URLRecord *address, int addToHistory
     window->presentedType = 0;
     const char *current = address->currentAddress ? address->currentAddress : "";
 
-    int index = -1;
-    Document *cached = FindCached(window, current, isPost, postData, &index);
-    if (cached && (reload || !cached->complete)) {
-        DropCached(window, cached, current, isPost, postData, reloadImages);
-        cached = 0;
-    }
-    if (cached) {
-        if (cached == window->currentDoc)
-            ACC_RedisplayCurrentDoc(window, address);
-        else
-            ACC_DisplayCachedDoc(window, address, index, reloadImages, addToHistory, isPost,
-                                 postData);
-    } else if (!reload && (VIEWER_ActivateForURL(current) || SND_ActivateForURL(current))) {
+    if (gLoadWindows.showCached && gLoadWindows.showCached(window, address, addToHistory, isPost,
+                                                           reload, reloadImages, postData)) {
+        /* shown from the window's document cache */
+    } else if (!reload && gLoadWindows.activateViewer && gLoadWindows.activateViewer(current)) {
         window->ddeTransaction = 0;
     } else {
         PageLoadParams *block = (PageLoadParams *)calloc(1, sizeof(PageLoadParams));
@@ -272,7 +155,7 @@ static int NoAddress(WindowRecord *window, char *postData)
 {
     ERR_Report(window, IDS_NO_URL, 0, 0);
     free(postData);
-    GDOC_RefreshToolbarState(window);
+    RefreshToolbar(window);
     return -1;
 }
 
@@ -281,17 +164,19 @@ int ACC_LoadURL(WindowRecord *window, const char *url, int addToHistory, int isP
 {
     if (!url || !url[0] || !window)
         return NoAddress(window, postData);
-    char *shown = URL_HidePassword(url);
-    URLBAR_AddToHistory(window, shown ? shown : "");
-    free(shown);
-    URLBAR_ResetLabel(window, 0);
+    if (gLoadWindows.noteAddress) {
+        char *shown = URL_HidePassword(url);
+        gLoadWindows.noteAddress(window, shown ? shown : "");
+        free(shown);
+    }
 
     char address[ACC_URL_BUFFER];
     if (url[0] == '#') {
-        if (!window->currentDoc || !window->currentDoc->url)
+        const char *base = DocumentAddress(window->currentDoc);
+        if (!base)
             return NoAddress(window, postData);
         /* Joined within the address limit: a longer fragment is cut. */
-        STR_CopyN(address, window->currentDoc->url, ACC_URL_MAX);
+        STR_CopyN(address, base, ACC_URL_MAX);
         STR_AppendMax(address, url, ACC_URL_MAX + 1);
     } else {
         STR_CopyN(address, url, ACC_URL_MAX);
@@ -385,13 +270,13 @@ static int PageLoadStart(WindowRecord *window, PageLoadParams *block)
  * gone after the DDE result (a windowless job is closed by it). */
 static int LoadEnd(WindowRecord *window, int outcome, int sendResult)
 {
-    GDOC_RefreshToolbarState(window);
+    RefreshToolbar(window);
     free(window->pendingURL);
     window->pendingURL = 0;
-    if (window->currentDoc)
-        DDE_SendURLEcho(window);
-    if (sendResult && window->ddeTransaction)
-        DDE_SendLoadResult(window->ddeTransaction, window->windowId, outcome);
+    if (window->currentDoc && gLoadWindows.sendURLEcho)
+        gLoadWindows.sendURLEcho(window);
+    if (sendResult && window->ddeTransaction && gLoadWindows.sendLoadResult)
+        gLoadWindows.sendLoadResult(window->ddeTransaction, window->windowId, outcome);
     return ASYNC_DONE;
 }
 
@@ -435,7 +320,7 @@ static int PageLoadEnded(WindowRecord *window, PageLoadParams *block)
         Detach(block);
         free(block->postData);
         block->postData = 0;
-        GH_AddVisit(block->address->requestedAddress, RES_GetString(IDS_DOCUMENT_MOVED), time(0));
+        AddVisit(block->address->requestedAddress, RES_GetString(IDS_DOCUMENT_MOVED));
         URLRecord *moved = block->address;
         block->address = 0;
         BUSY_Pop(window);
@@ -449,36 +334,20 @@ static int PageLoadEnded(WindowRecord *window, PageLoadParams *block)
         if (!window->ddeTransaction && !(request->flags & REQ_FLAG_QUIET))
             ReportFailed(window, block->address->requestedAddress);
         FreeBlockTexts(block);
-        GDOC_InvalidateAll(window);
+        if (gLoadWindows.invalidate)
+            gLoadWindows.invalidate(window);
         BUSY_Pop(window);
         return PageLoadEnd(window, 0, 1);
     }
 
     Document *d = window->currentDoc;
     int newDocument = d && d != block->previousDoc;
-    if (newDocument) {
-        if (block->reloadImages)
-            IMG_ResetDocumentImages(d, 0);
-        if (gPrefs.Reformat_Handling)
-            FORM_ShowFields(d, SW_SHOW);
-    }
     Detach(block);
     free(block->postData);
     block->postData = 0;
-    if (newDocument && window->viewWindow) {
-        STR_SetWindowTitle(window);
-        if (gPrefs.Reformat_Handling)
-            LAY_ReformatWindow(window);
-        LoadImagesParams *images = (LoadImagesParams *)calloc(1, sizeof(LoadImagesParams));
-        if (images) {
-            images->window = window;
-            images->showImages = gPrefs.Display_Inline_Images;
-            images->reload = block->reloadImages;
-            ASYNC_DoCall(IMG_LoadDocumentImagesStep, images);
-            return 2;
-        }
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
-    }
+    if (newDocument && gLoadWindows.showNewDocument &&
+        gLoadWindows.showNewDocument(window, block->reloadImages))
+        return 2;
     /* The data went to a viewer, a helper or a file, or a message was
      * shown: no document for a DDE client (a window without a view has its
      * document all the same). */
@@ -491,12 +360,8 @@ static int ImagesDone(WindowRecord *window, PageLoadParams *block)
 {
     if (window->connection.kind == CONN_HTTP)
         WIN_CloseCachedConnection(&window->connection);
-    Document *d = window->currentDoc;
-    if (d && (LAY_FindResizedImage(d) || !gPrefs.Reformat_Handling)) {
-        LAY_ReformatWindow(window);
-        if (!gPrefs.Reformat_Handling)
-            FORM_ShowFields(d, SW_SHOW);
-    }
+    if (gLoadWindows.imagesLoaded)
+        gLoadWindows.imagesLoaded(window);
     BUSY_Pop(window);
     FreeBlockTexts(block);
     return PageLoadEnd(window, 1, 1);
@@ -504,12 +369,8 @@ static int ImagesDone(WindowRecord *window, PageLoadParams *block)
 
 static int PageLoadCancelled(WindowRecord *window, PageLoadParams *block)
 {
-    Document *d = window->currentDoc;
-    if (d) {
-        if (LAY_FindResizedImage(d))
-            LAY_ReformatWindow(window);
-        FORM_ShowFields(d, SW_SHOW);
-    }
+    if (gLoadWindows.loadCancelled)
+        gLoadWindows.loadCancelled(window);
     if (block->request) {
         ClearLocalFile(block->request);
         free(block->request->referrer);
@@ -694,45 +555,48 @@ int ACC_GetHead_Async(WindowRecord *window, int state, void **params)
         if (LoadJob(window, job, "www/unknown", IDS_RETRIEVING_HEAD, REQ_FLAG_SAVE, METHOD_HEAD))
             return 1;
         FreeJob(job);
-        GDOC_RefreshToolbarState(window);
+        RefreshToolbar(window);
         return ASYNC_DONE;
     }
     BUSY_Pop(window);
     if (state == 1) {
         if (!job->loaded)
             ReportFailed(window, job->address);
-        if (window->ddeTransaction)
-            DDE_SendResult(window->ddeTransaction, window->windowId,
-                           job->request && job->request->headText ? job->request->headText : "");
+        if (window->ddeTransaction && gLoadWindows.sendResult)
+            gLoadWindows.sendResult(window->ddeTransaction, window->windowId,
+                                    job->request && job->request->headText ? job->request->headText
+                                                                           : "");
     }
     FreeJob(job);
-    GDOC_RefreshToolbarState(window);
+    RefreshToolbar(window);
     return ASYNC_DONE;
 }
 
 void ACC_ViewSource(WindowRecord *window)
 {
     Document *d = window ? window->currentDoc : 0;
-    if (!d || !d->url || !d->url[0])
+    const char *address = DocumentAddress(d);
+    if (!address || !address[0])
         return;
-    JobParams *job = NewJob(window, d->url, 0, 0);
+    JobParams *job = NewJob(window, address, 0, 0);
     if (!job)
         return;
+    ByteBuffer *source = gLoadWindows.documentSource ? gLoadWindows.documentSource(d) : 0;
     job->source = BUF_New();
     if (!job->source ||
-        (d->source && BUF_PutBlock(job->source, BUF_Data(d->source), BUF_Length(d->source)) != 0)) {
+        (source && BUF_PutBlock(job->source, BUF_Data(source), BUF_Length(source)) != 0)) {
         DropJob(job);
         ERR_Report(window, IDS_NO_MEMORY, 0, 0);
         return;
     }
-    WindowRecord *shown = WIN_New(WINDOW_BROWSER);
-    if (!shown || !FRAME_CreateDocumentWindow(shown) ||
+    WindowRecord *shown = gLoadWindows.openDocumentWindow ? WIN_New(WINDOW_BROWSER) : 0;
+    if (!shown || !gLoadWindows.openDocumentWindow(shown) ||
         !ASYNC_StartThread(ACC_ViewSource_Async, job, shown)) {
         /* What the new window said goes with it: say it here as well. */
-        if (shown)
-            FRAME_CloseRecord(shown);
+        if (shown && gLoadWindows.closeWindow)
+            gLoadWindows.closeWindow(shown);
         DropJob(job);
-        ReportFailed(window, d->url);
+        ReportFailed(window, address);
     }
 }
 
@@ -746,28 +610,6 @@ int ACC_ViewSource_Async(WindowRecord *window, int state, void **params)
         ReportFailed(window, job->address);
     }
     FreeJob(job);
-    GDOC_RefreshToolbarState(window);
-    return ASYNC_DONE;
-}
-
-/* --- "Load Images". */
-
-int ACC_LoadImages_Async(WindowRecord *window, int state, void **params)
-{
-    if (state == ASYNC_INIT) {
-        LoadImagesParams *given = (LoadImagesParams *)*params;
-        LoadImagesParams *images = (LoadImagesParams *)calloc(1, sizeof(LoadImagesParams));
-        if (images) {
-            images->window = window;
-            images->showImages = given ? given->showImages : gPrefs.Display_Inline_Images;
-            images->reload = given ? given->reload : 0;
-            ASYNC_DoCall(IMG_LoadDocumentImagesStep, images);
-            return 1;
-        }
-        ERR_Report(window, IDS_NO_MEMORY, 0, 0);
-    }
-    if (window && window->currentDoc && LAY_FindResizedImage(window->currentDoc))
-        LAY_ReformatWindow(window);
-    GDOC_RefreshToolbarState(window);
+    RefreshToolbar(window);
     return ASYNC_DONE;
 }

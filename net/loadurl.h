@@ -7,15 +7,56 @@
  * and then fetches the document's inline images.
  *
  * The window-level jobs that follow the same pattern live here too:
- * downloads to a file, HEAD requests for DDE, the source view and "Load
- * Images". */
+ * downloads to a file, HEAD requests for DDE and the source view.  What
+ * the loads ask of the windows and the documents goes through gLoadWindows:
+ * with it empty a page still loads into the record, unseen. */
 #ifndef NET_LOADURL_H
 #define NET_LOADURL_H
 
+#include <time.h>
+
+struct ByteBuffer;
 struct Document;
 struct Request;
 struct URLRecord;
 struct WindowRecord;
+
+/* What loading a document asks of the windows and the documents; entries
+ * left empty do nothing (a missing address or source counts as none). */
+struct LoadWindows {
+    /* A load begins: the address as it may be shown goes to the URL bar's
+     * list and the bar shows the load's own label. */
+    void (*noteAddress)(WindowRecord *window, const char *shownAddress);
+    /* Shows the document the window's cache holds for the address, 1 when
+     * it did (the address and the data stay the caller's); a copy that is
+     * incomplete or to be reloaded is thrown away and 0 returned. */
+    int (*showCached)(WindowRecord *window, URLRecord *address, int addToHistory, int isPost,
+                      int reload, int reloadImages, const char *postData);
+    /* 1 when a built-in viewer or player shows the address already. */
+    int (*activateViewer)(const char *address);
+    /* Gives a new record its frame and view; 0 when it could not. */
+    int (*openDocumentWindow)(WindowRecord *window);
+    int (*closeWindow)(WindowRecord *window);
+    int (*addVisit)(const char *address, const char *title, time_t when);
+    void (*refreshToolbar)(WindowRecord *window);
+    void (*invalidate)(WindowRecord *window);
+    /* The DDE client's answers: the address shown, a load's outcome, a
+     * HEAD request's header text. */
+    void (*sendURLEcho)(WindowRecord *window);
+    void (*sendLoadResult)(unsigned transaction, unsigned windowId, int success);
+    void (*sendResult)(unsigned transaction, unsigned windowId, const char *text);
+
+    /* The load made the window's current document new: it is shown (and
+     * its pictures loaded).  1 when a step was pushed on the load's
+     * thread, after which imagesLoaded follows. */
+    int (*showNewDocument)(WindowRecord *window, int reloadImages);
+    void (*imagesLoaded)(WindowRecord *window);
+    /* The load was ended half-way: what arrived is shown as it is. */
+    void (*loadCancelled)(WindowRecord *window);
+    const char *(*documentAddress)(Document *document);
+    ByteBuffer *(*documentSource)(Document *document);
+};
+extern LoadWindows gLoadWindows;
 
 /* Longest address handled; longer ones are cut. */
 #define ACC_URL_MAX 1024
@@ -37,15 +78,6 @@ struct PageLoadParams {
     int redirects;           /* moves followed before this load */
 };
 
-/* The parameter block of the images step that page loads and "Load
- * Images" push (its last word is the step's own). */
-struct LoadImagesParams {
-    WindowRecord *window;
-    int showImages;
-    int reload;
-    int cursor;
-};
-
 /* Loads url into the window.  Takes ownership of postData (freed on every
  * path).  0 when the address was taken, -1 when it is empty or a bare
  * fragment while the window has no document ("No URL was specified."). */
@@ -64,16 +96,6 @@ void ACC_NormalizeURL(char *text, int size);
  * that has none ("ftp://", "gopher://" or "http://" by what it contains),
  * unless the disk cache knows the text as it stands. */
 void ACC_CompleteTypedURL(char *text, int size);
-
-/* The first element of the document that is a named anchor of exactly that
- * name (case counts), or -1; 0 for a document without elements. */
-int ACC_FindNamedAnchor(Document *document, const char *name);
-
-/* The cache paths: showing the current document again (scrolled to the
- * address's fragment), and making a cached one current. */
-void ACC_RedisplayCurrentDoc(WindowRecord *window, URLRecord *address);
-void ACC_DisplayCachedDoc(WindowRecord *window, URLRecord *address, int cacheIndex,
-                          int reloadImages, int addToHistory, int isPost, const char *postData);
 
 /* The page-load thread's root state function (PageLoadParams). */
 int ACC_LoadIntoWindow_Async(WindowRecord *window, int state, void **params);
@@ -97,9 +119,5 @@ int ACC_GetHead_Async(WindowRecord *window, int state, void **params);
  * text. */
 void ACC_ViewSource(WindowRecord *window);
 int ACC_ViewSource_Async(WindowRecord *window, int state, void **params);
-
-/* "Load Images": loads the current document's missing pictures
- * (LoadImagesParams, or none for the Display Inline Images setting). */
-int ACC_LoadImages_Async(WindowRecord *window, int state, void **params);
 
 #endif

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/list.h"
+#include "core/prefs.h"
 #include "core/strutil.h"
 #include "net/converter.h"
 #include "net/proxy.h"
@@ -47,6 +48,12 @@ void REQ_Free(Request *request)
     free(request->headText);
     FMT_FreeConversions(request->conversions);
     free(request);
+}
+
+int DOC_DefaultCharset(void)
+{
+    const char *name = gPrefs.Default_Character_Set;
+    return ATOM_For(name && name[0] ? name : "iso-8859-1");
 }
 
 int REQ_MethodFromName(const char *name)

@@ -94,6 +94,10 @@ Request *REQ_NewForFormat(Atom outputFormat);
  * entries and the record; null is ignored. */
 void REQ_Free(Request *request);
 
+/* The Atom of Default_Character_Set, or of "iso-8859-1" when it is empty:
+ * the charset of a body whose type names none. */
+int DOC_DefaultCharset(void);
+
 /* 1-3 for exactly "GET", "POST", "HEAD"; 0 otherwise. */
 int REQ_MethodFromName(const char *name);
 /* "GET", "POST", "HEAD" for 1-3, "INVALID-METHOD" for anything else. */

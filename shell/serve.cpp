@@ -8,7 +8,9 @@
  * fields of its document; the network's presentation and downloads reach
  * the viewer applications, the Unhandled File Type dialog and the built-in
  * viewers, "mailto:" the Send Mail window, and security modules' dialogs
- * run on the hidden window. */
+ * run on the hidden window; page loads note their address in the URL bar,
+ * show cached documents, open the source view's window and answer DDE
+ * clients. */
 #include "shell/serve.h"
 
 #include "core/busy.h"
@@ -22,9 +24,11 @@
 #include "net/converter.h"
 #include "net/filewriter.h"
 #include "net/http.h"
+#include "net/loadurl.h"
 #include "net/present.h"
 #include "net/smtp.h"
 #include "shell/buttonbar.h"
+#include "shell/cacheddoc.h"
 #include "shell/ddeclient.h"
 #include "shell/errorwin.h"
 #include "shell/frame.h"
@@ -38,6 +42,7 @@
 #include "shell/sound.h"
 #include "shell/statusbar.h"
 #include "shell/toolbar.h"
+#include "shell/urlbar.h"
 #include "shell/unhandled.h"
 #include "shell/view.h"
 #include "shell/viewer.h"
@@ -59,6 +64,32 @@ static int lastVisit(const char *address, time_t *when)
         return 0;
     *when = (time_t)data;
     return 1;
+}
+
+static void noteAddress(WindowRecord *window, const char *shownAddress)
+{
+    URLBAR_AddToHistory(window, shownAddress);
+    URLBAR_ResetLabel(window, 0);
+}
+
+static int activateViewer(const char *address)
+{
+    return VIEWER_ActivateForURL(address) || SND_ActivateForURL(address);
+}
+
+static void serveLoads(void)
+{
+    gLoadWindows.noteAddress = noteAddress;
+    gLoadWindows.showCached = ACC_ShowCachedDoc;
+    gLoadWindows.activateViewer = activateViewer;
+    gLoadWindows.openDocumentWindow = FRAME_CreateDocumentWindow;
+    gLoadWindows.closeWindow = FRAME_CloseRecord;
+    gLoadWindows.addVisit = GH_AddVisit;
+    gLoadWindows.refreshToolbar = GDOC_RefreshToolbarState;
+    gLoadWindows.invalidate = GDOC_InvalidateAll;
+    gLoadWindows.sendURLEcho = DDE_SendURLEcho;
+    gLoadWindows.sendLoadResult = DDE_SendLoadResult;
+    gLoadWindows.sendResult = DDE_SendResult;
 }
 
 static void serveNetwork(void)
@@ -83,6 +114,7 @@ static void serveNetwork(void)
     gMailWindows.setStatus = MAILWIN_SetStatus;
     gMailWindows.close = MAILWIN_Close;
     gHttpWindows.modalCallStep = HIDDEN_ModalCallStep;
+    serveLoads();
 }
 
 void SHELL_ServeLowerLayers(void)

@@ -1,7 +1,7 @@
 /* The windows' part in the tables through which the layers below them reach
  * up (see core/error.h, core/program.h, core/prefs.h, core/busy.h,
  * net/converter.h, net/present.h, net/filewriter.h, net/smtp.h, net/http.h,
- * document/document.h, document/docview.h, document/wintitle.h). */
+ * net/loadurl.h, document/document.h, document/docview.h, document/wintitle.h). */
 #ifndef SHELL_SERVE_H
 #define SHELL_SERVE_H
 

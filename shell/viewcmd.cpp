@@ -18,6 +18,7 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
+#include "document/docload.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/find.h"

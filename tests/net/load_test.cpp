@@ -120,6 +120,31 @@ TEST_F(WindowLoads, HtmlFileBecomesTheCurrentDocument)
     EXPECT_EQ(nullptr, w->pageRequest->localFile);   // released at the end
 }
 
+/* The load table emptied for a test, and filled again after it. */
+struct EmptyLoadTable {
+    LoadWindows served = gLoadWindows;
+    EmptyLoadTable() { gLoadWindows = LoadWindows(); }
+    ~EmptyLoadTable() { gLoadWindows = served; }
+};
+
+TEST_F(WindowLoads, PageLoadsIntoTheRecordWithNothingOfTheWindowsServed)
+{
+    EmptyLoadTable empty;
+    std::string url = Url("page.htm");
+    EXPECT_EQ(0, Load(url));
+    Document *d = w->currentDoc;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(url, d->url);
+    EXPECT_TRUE(d->complete);
+    WindowRecord *built = BuildDocument(kPage, true, url.c_str());
+    EXPECT_EQ(DumpDocument(built->currentDoc), DumpDocument(d));
+    TestWindowFree(built);
+    EXPECT_EQ("", TEST_ErrorsText(w));
+    EXPECT_EQ(1, LIST_Count(w->history));
+    EXPECT_FALSE(w->loading);
+    EXPECT_EQ(nullptr, w->pageRequest->localFile);
+}
+
 TEST_F(WindowLoads, DirectoryIsListedUnderItsNameSortedWithoutDots)
 {
     std::string url = Url("listing") + "/";
