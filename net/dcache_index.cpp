@@ -19,7 +19,7 @@
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
 #include "net/dcache_internal.h"
 
 enum { INDEX_LINE_MAX = 4096, INDEX_FIELDS = 10 };

@@ -15,7 +15,7 @@
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
 #include "net/dcache_internal.h"
 #include "net/stream.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/strutil.h"
-#include "lumeret_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/recvbuf.h"
 
 /* The layout is what the security modules were built against. */

@@ -7,7 +7,7 @@
 
 #include "core/async.h"
 #include "core/error.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
 #include "net/stream.h"
 
 struct NetToText {

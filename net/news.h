@@ -136,7 +136,6 @@ int NEWS_ReplyCode(const char *line);
 int NEWS_IsLastLine(const char *line);
 
 /* Writers of the pages' elements. */
-void NEWS_WriteAnchorStart(StructuredObject *stream, const char *reference);
 void NEWS_WriteNewsLink(StructuredObject *stream, const char *text, const char *id);
 void NEWS_WriteNewsgroupLinks(StructuredObject *stream, const char *value);
 int NEWS_PrefixMatchNoCase(const char *line, const char *prefix);

@@ -15,7 +15,8 @@
 #include "core/error.h"
 #include "core/res.h"
 #include "core/strutil.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/htmlcodes.h"
 #include "net/recvbuf.h"
 #include "net/response.h"
@@ -49,15 +50,6 @@ static void TextN(StructuredObject *stream, const char *text, size_t n)
         stream->cls->write(stream, text, (int)length);
 }
 
-void NEWS_WriteAnchorStart(StructuredObject *stream, const char *reference)
-{
-    int present[SGML_MAX_ATTRIBUTES] = {0};
-    const char *values[SGML_MAX_ATTRIBUTES] = {0};
-    present[HTML_A_HREF] = 1;
-    values[HTML_A_HREF] = reference;
-    stream->cls->startElement(stream, HTML_A, present, values);
-}
-
 /* "news:" and the target, as a new string; null when memory runs out. */
 static char *NewsReference(const char *target, size_t length)
 {
@@ -78,7 +70,7 @@ static void WriteLink(StructuredObject *stream, const char *text, size_t textLen
     char *reference = NewsReference(target, targetLength);
     if (!reference)
         return;
-    NEWS_WriteAnchorStart(stream, reference);
+    HTML_EmitAnchorStart(stream, 0, reference);
     free(reference);
     TextN(stream, text, textLength);
     EndElement(stream, HTML_A);
@@ -370,7 +362,7 @@ static void ArticleEntry(NewsPageParams *p, int number, const char *from)
     if (!reference)
         return;
     StartElement(p->stream, HTML_LI);
-    NEWS_WriteAnchorStart(p->stream, reference);
+    HTML_EmitAnchorStart(p->stream, 0, reference);
     free(reference);
     Text(p->stream, text);
     EndElement(p->stream, HTML_A);
@@ -430,7 +422,7 @@ static void RangeLink(NewsPageParams *p, int from, int to, int textId, const cha
     char reference[NEWS_LINE + 40];
     snprintf(reference, sizeof reference, "news:%s/%d-%d", p->group, from, to);
     Text(p->stream, " (");
-    NEWS_WriteAnchorStart(p->stream, reference);
+    HTML_EmitAnchorStart(p->stream, 0, reference);
     Text(p->stream, RES_GetString(textId));
     EndElement(p->stream, HTML_A);
     Text(p->stream, close);

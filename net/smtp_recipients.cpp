@@ -7,7 +7,8 @@
 
 #include "core/error.h"
 #include "core/strutil.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
 
 int SMTP_IsPlainText(const char *text)
 {

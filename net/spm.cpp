@@ -14,7 +14,8 @@
 #include "core/res.h"
 #include "core/strutil.h"
 #include "core/window.h"
-#include "lumeret_ids.h"
+#include "lumeret_core_ids.h"
+#include "lumeret_net_ids.h"
 #include "net/http.h"
 #include "net/httpmsg.h"
 
@@ -540,7 +541,7 @@ uint32_t SPM_HostCallback(SpmCallContext *context, uint32_t service, void *argum
 
 /* Menu */
 
-void SPM_AddSecurityMenu(HMENU menu)
+void SPM_AddSecurityMenu(HMENU menu, unsigned beforeCommand)
 {
     HMENU popup = CreatePopupMenu();
     if (!popup)
@@ -556,7 +557,7 @@ void SPM_AddSecurityMenu(HMENU menu)
         if (AppendMenuA(popup, MF_STRING, m->menuId, text))
             items++;
     }
-    if (!items || !InsertMenuA(menu, CMD_PREFERENCES, MF_BYCOMMAND | MF_POPUP | MF_STRING,
+    if (!items || !InsertMenuA(menu, beforeCommand, MF_BYCOMMAND | MF_POPUP | MF_STRING,
                                (UINT_PTR)popup, "&Security"))
         DestroyMenu(popup);
 }

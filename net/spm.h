@@ -182,8 +182,9 @@ int SPM_AddScheme(SpmInfo *module, const char *headerName, const char *valuePref
 SpmInfo *SPM_MatchScheme(const HeaderField *header);
 SpmInfo *SPM_FindSchemeModule(long status, const HttpMessage *response, HeaderField **header);
 
-/* The frame's "&Security" menu and its commands. */
-void SPM_AddSecurityMenu(HMENU menu);
+/* The frame's "&Security" menu and its commands; the menu goes in before
+ * the item of command beforeCommand, which the frame's owner names. */
+void SPM_AddSecurityMenu(HMENU menu, unsigned beforeCommand);
 const char *SPM_GetMenuHelp(unsigned menuId);
 uint32_t SPM_OnMenuCommand(SpmCallContext *context, unsigned menuId, char **text);
 

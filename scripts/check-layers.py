@@ -31,6 +31,17 @@ PROGRAMS = [
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
+# The resource id headers all sit in resources/ and are included by bare
+# name; each belongs to the folder whose ids it holds: lumeret_<folder>_ids.h,
+# and the headers that gather them to the folder that uses them all.
+RESOURCES = "resources"
+RESOURCE_HEADER = re.compile(r"^lumeret_(\w+)_ids\.h$")
+RESOURCE_OWNERS = {
+    "lumeret_ids.h": "shell",
+    "tessary_ids.h": "mapeditor",
+    "tessary_dialog_ids.h": "mapeditor",
+}
+
 
 def folder_of(path, folders):
     """The deepest known folder that holds the path, or None."""
@@ -40,6 +51,18 @@ def folder_of(path, folders):
             if best is None or len(f) > len(best):
                 best = f
     return best
+
+
+def resource_owner(target, folders):
+    """The folder a header of resources/ belongs to, or None."""
+    name = target[len(RESOURCES) + 1:] if target.startswith(RESOURCES + "/") else target
+    if "/" in name or not os.path.isfile(os.path.join(TOP, RESOURCES, name)):
+        return None
+    owner = RESOURCE_OWNERS.get(name)
+    if owner is None:
+        m = RESOURCE_HEADER.match(name)
+        owner = m and m.group(1)
+    return owner if owner in folders else None
 
 
 def check_includes(layers):
@@ -60,9 +83,11 @@ def check_includes(layers):
                     if not m:
                         continue
                     target = m.group(1)
-                    if "/" not in target:
-                        target = f + "/" + target
-                    owner = folder_of(os.path.dirname(target), folders)
+                    owner = resource_owner(target, folders)
+                    if owner is None:
+                        if "/" not in target:
+                            target = f + "/" + target
+                        owner = folder_of(os.path.dirname(target), folders)
                     if owner is not None and rank[owner] > rank[f]:
                         found.append("%s:%d includes %s (%s stands above %s)"
                                      % (rel, number, m.group(1), owner, f))

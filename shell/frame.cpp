@@ -526,7 +526,7 @@ LRESULT CALLBACK FRAME_WndProc(HWND frame, UINT message, WPARAM wParam, LPARAM l
         if (!TBAR_Create(frame) || !BHBAR_Create(frame))
             return -1;
         PREF_BuildCustomMenu(GetMenu(frame));
-        SPM_AddSecurityMenu(GetMenu(frame));
+        SPM_AddSecurityMenu(GetMenu(frame), CMD_PREFERENCES);
         return 0;
     }
     case WM_DESTROY:

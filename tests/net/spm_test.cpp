@@ -275,13 +275,13 @@ TEST_F(ModuleLibraries, SecurityMenu)
         return bar;
     };
     HMENU bar = makeMenu();
-    SPM_AddSecurityMenu(bar);
+    SPM_AddSecurityMenu(bar, CMD_PREFERENCES);
     EXPECT_EQ(2, GetMenuItemCount(GetSubMenu(bar, 0)));
     DestroyMenu(bar);
 
     LoadSection({"One=SpmLoad," + ModulePath(), "Two=SpmLoad," + ModulePath()});
     bar = makeMenu();
-    SPM_AddSecurityMenu(bar);
+    SPM_AddSecurityMenu(bar, CMD_PREFERENCES);
     HMENU edit = GetSubMenu(bar, 0);
     ASSERT_EQ(3, GetMenuItemCount(edit));
     char title[64] = "";
@@ -351,7 +351,7 @@ TEST_F(ModuleLibraries, AFaultingModuleIsCaughtAndDisabled)
     HMENU bar = CreateMenu(), edit = CreatePopupMenu();
     AppendMenuA(edit, MF_STRING, CMD_PREFERENCES, "P&references...");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
-    SPM_AddSecurityMenu(bar);
+    SPM_AddSecurityMenu(bar, CMD_PREFERENCES);
     EXPECT_EQ(1, GetMenuItemCount(edit));
     DestroyMenu(bar);
 
