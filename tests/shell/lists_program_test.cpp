@@ -145,6 +145,14 @@ BOOL CALLBACK AddShown(HWND h, LPARAM lParam)
     return TRUE;
 }
 
+// The windows the program shows, for a failure's message.
+std::string ShownBy(const BrowserRun &run)
+{
+    Shown s = {run.pi.dwProcessId, ""};
+    EnumWindows(AddShown, (LPARAM)&s);
+    return s.text;
+}
+
 // Waits for the program to end after it was told to; one still running
 // after 20 s is reported with the windows it shows, and ended.
 DWORD WaitForEnd(BrowserRun &run)
@@ -253,7 +261,7 @@ TEST_F(ListsAcrossRuns, HistoryAndHotlistSurviveARestart)
     ASSERT_TRUE(Start(first, TEST_FileURL(dir + "one.htm")));
     ASSERT_TRUE(WaitForTitle(first.frame, "Page & one"));
     PostMessageA(first.frame, WM_COMMAND, CMD_ADD_TO_HOTLIST, 0);
-    EXPECT_TRUE(WaitForFileText(hotlist, "Page &amp; one"));   // saved at once
+    EXPECT_TRUE(WaitForFileText(hotlist, "Page &amp; one")) << "showing" << ShownBy(first);   // saved at once
     EXPECT_EQ(0u, Quit(first));
     std::string written = TEST_ReadFile(history);
     EXPECT_NE(std::string::npos, written.find(">Page &amp; one</a><p>\r\n")) << written;
