@@ -13,9 +13,15 @@
  * A block of a megabyte or more lives in a reserved range of addresses that
  * is committed further as it grows: growing it neither copies it nor has
  * the old and the new block at once, and the part committed anew is zero.
- * Only when the range is used up does the block move to a larger one.  A
+ * A full range goes on in the addresses after it where they are free; only
+ * where they are not does the block move to a larger range.  A
  * block from MEM_Grow is freed with MEM_Free. */
 void *MEM_Grow(void *block, size_t kept, size_t wanted);
+
+/* As MEM_Grow, for a block that is likely to grow far: a range made for
+ * it holds at least least bytes (when the addresses can be had), so that
+ * it moves less often. */
+void *MEM_GrowReserving(void *block, size_t kept, size_t wanted, size_t least);
 
 /* Frees a block that MEM_Grow may have made (or any malloc'ed block). */
 void MEM_Free(void *block);

@@ -11,6 +11,11 @@
 /* The record's size is counted in the document limit and its tests. */
 static_assert(sizeof(DocElement) == 76, "DocElement must stay 76 bytes");
 
+/* The addresses kept for a long document's elements: about what a document
+ * at the builder's limit comes to, so that the array does not move while
+ * the document arrives (a move holds the old and the new array at once). */
+#define ELEM_RANGE_LEAST (64u << 20)
+
 void ELEM_FreeArray(DocElement *elements)
 {
     MEM_Free(elements);
@@ -22,7 +27,8 @@ static int ELEM_Resize(DocElement **elements, int32_t *capacity, int64_t wanted)
         return -1;
     size_t kept = (size_t)*capacity * sizeof(DocElement);
     size_t bytes = (size_t)wanted * sizeof(DocElement);
-    DocElement *grown = (DocElement *)MEM_Grow(*elements, kept, bytes);
+    DocElement *grown =
+        (DocElement *)MEM_GrowReserving(*elements, kept, bytes, ELEM_RANGE_LEAST);
     if (!grown)
         return -1;
     if (!MEM_IsRanged(grown))
