@@ -564,13 +564,14 @@ void BLD_EndTable(DocBuilder *builder)
     }
     BLD_IntArraySet(&r->rowY, r->rows, 0);
     BLD_IntArraySet(&r->rowHeight, r->rows, 0);
-    /* The grid is final: a page of many small tables keeps no spare slots. */
+    /* The grid is final: a page of many small tables keeps no spare slots,
+     * nor the spans, which only placed its cells. */
     BLD_IntArrayTrim(&r->columnX);
     BLD_IntArrayTrim(&r->minWidth);
     BLD_IntArrayTrim(&r->maxWidth);
     BLD_IntArrayTrim(&r->rowY);
     BLD_IntArrayTrim(&r->rowHeight);
-    BLD_IntArrayTrim(&r->rowSpans);
+    BLD_IntArrayFree(&r->rowSpans);
     if (doc->tablePending && doc->openTables.count == 0) {
         BLD_AddElement(b, ELEM_TABLE_DONE);
         LAY_ReformatWindow(b->window);
