@@ -128,6 +128,14 @@ static void *NewRange(size_t wanted, size_t least)
     return 0;
 }
 
+size_t MEM_RoomInPlace(void *block, size_t wanted)
+{
+    MemRange *range = FindRange(block);
+    if (!range || wanted <= range->reserved || Extend(range, wanted) == 0)
+        return wanted;
+    return range->reserved;
+}
+
 int MEM_IsRanged(const void *block)
 {
     return FindRange(block) != 0;

@@ -23,6 +23,10 @@ void *MEM_Grow(void *block, size_t kept, size_t wanted);
  * it moves less often. */
 void *MEM_GrowReserving(void *block, size_t kept, size_t wanted, size_t least);
 
+/* How far the block can grow without moving: wanted, or less when it lives
+ * in a range that cannot go on (the range's end). */
+size_t MEM_RoomInPlace(void *block, size_t wanted);
+
 /* Frees a block that MEM_Grow may have made (or any malloc'ed block). */
 void MEM_Free(void *block);
 

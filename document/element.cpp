@@ -27,6 +27,13 @@ static int ELEM_Resize(DocElement **elements, int32_t *capacity, int64_t wanted)
         return -1;
     size_t kept = (size_t)*capacity * sizeof(DocElement);
     size_t bytes = (size_t)wanted * sizeof(DocElement);
+    /* Up to the end of its range first, where growing by half would move
+     * the array: a move holds the old and the new array at once. */
+    size_t room = MEM_RoomInPlace(*elements, bytes);
+    if (room < bytes && room / sizeof(DocElement) > (size_t)*capacity) {
+        wanted = (int64_t)(room / sizeof(DocElement));
+        bytes = (size_t)wanted * sizeof(DocElement);
+    }
     DocElement *grown =
         (DocElement *)MEM_GrowReserving(*elements, kept, bytes, ELEM_RANGE_LEAST);
     if (!grown)

@@ -126,6 +126,24 @@ TEST(MemGrow, LargeBlocksKeepTheirBytesAndGetZeros)
     }
 }
 
+// The room a block has in place is what it can grow to without moving.
+TEST(MemGrow, TheRoomInPlaceKeepsTheBlockWhereItIs)
+{
+    unsigned char *a = (unsigned char *)MEM_Grow(0, 0, 3u << 19);
+    unsigned char *b = (unsigned char *)MEM_Grow(0, 0, 3u << 19);  // likely just after a
+    ASSERT_TRUE(a && b);
+    Fill(a, 0, 3u << 19);
+    size_t wanted = 200u << 20;
+    size_t room = MEM_RoomInPlace(a, wanted);
+    EXPECT_LE(room, wanted);
+    EXPECT_GE(room, (size_t)(3u << 19));
+    EXPECT_EQ(a, MEM_Grow(a, 3u << 19, room));
+    EXPECT_EQ(-1, FirstDamaged(a, 0, 3u << 19));
+    EXPECT_EQ(64u, MEM_RoomInPlace(0, 64));  // a heap block can have any size
+    MEM_Free(a);
+    MEM_Free(b);
+}
+
 TEST(ByteBuffer, HexDigitsAndNullBuffers)
 {
     EXPECT_EQ(BUF_HexDigit(0), '0');
