@@ -183,9 +183,10 @@ struct DocElement {
 };
 
 /* Makes room for more elements in an element array (a document's elements
- * and elementCapacity): the capacity grows by half, or by 100 when that
- * cannot be had; new records are zeroed.  0, or -1 when neither allocation
- * succeeds (nothing changes).  The array may move. */
+ * and elementCapacity): the capacity grows by half (less where that would
+ * move a long array out of its range and the range still has room), or by
+ * 100 when that cannot be had; new records are zeroed.  0, or -1 when
+ * neither allocation succeeds (nothing changes).  The array may move. */
 int ELEM_GrowArray(DocElement **elements, int32_t *capacity);
 
 /* Frees an element array that ELEM_GrowArray may have grown (one made with
