@@ -19,8 +19,10 @@
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/document.h"
+#include "document/element.h"
 #include "document/font.h"
 #include "document/htmlstream.h"
+#include "document/layout.h"
 #include "document/stylesheet.h"
 #include "document/totext.h"
 #include "document/winlayout.h"
@@ -72,6 +74,8 @@ long FileLength(const char *path)
 struct Times {
     double parse, layout, text;
     int lines, textBytes, elements;
+    /* what the document's own records take at the end */
+    double elementBytes, poolBytes, lineBytes;
 };
 
 /* One run of the whole path over the page (null: a one-line page, which
@@ -141,6 +145,11 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
     Document *d = window->currentDoc;
     t->lines = d ? d->lineCount : 0;
     t->elements = d ? d->elementCount : 0;
+    if (d) {
+        t->elementBytes = (double)d->elementCapacity * sizeof(DocElement);
+        t->poolBytes = (double)d->text.capacity;
+        t->lineBytes = (double)d->lineCapacity * sizeof(LineRecord);
+    }
     t->textBytes = text ? BUF_Length(text) : 0;
     BUF_Delete(text);
     HWND view = window->viewWindow;
@@ -222,6 +231,9 @@ int main(int argc, char **argv)
     printf("layout      %.3f s (%d lines, %d elements)\n", median.layout, median.lines, median.elements);
     printf("plain text  %.3f s (%d bytes)\n", median.text, median.textBytes);
     printf("total       %.3f s\n", total);
+    printf("records     elements %.1f MB (%d bytes each), text %.1f MB, lines %.1f MB\n",
+           median.elementBytes / 1048576.0, (int)sizeof(DocElement),
+           median.poolBytes / 1048576.0, median.lineBytes / 1048576.0);
     printf("peak memory %.1f MB (%.1f x the page)\n", (double)(peak - baseline) / 1048576.0,
            length ? (double)(peak - baseline) / (double)length : 0.0);
     printf("RESULT total=%.4f parse=%.4f layout=%.4f text=%.4f peak=%lu bytes=%ld\n", total,

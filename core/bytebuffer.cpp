@@ -54,7 +54,8 @@ static int Resize(ByteBuffer *buffer, int32_t capacity)
                                                    (size_t)capacity);
     if (!data)
         return -1;
-    memset(data + buffer->capacity, 0, (size_t)(capacity - buffer->capacity));
+    if (!MEM_IsRanged(data))
+        memset(data + buffer->capacity, 0, (size_t)(capacity - buffer->capacity));
     buffer->data = data;
     buffer->capacity = capacity;
     return 0;
@@ -101,7 +102,7 @@ int BUF_FreeData(ByteBuffer *buffer)
 {
     if (!buffer)
         return -1;
-    free(buffer->data);
+    MEM_Free(buffer->data);
     buffer->data = 0;
     buffer->length = 0;
     buffer->capacity = 0;
@@ -111,7 +112,7 @@ int BUF_FreeData(ByteBuffer *buffer)
 int BUF_Delete(ByteBuffer *buffer)
 {
     if (buffer) {
-        free(buffer->data);
+        MEM_Free(buffer->data);
         free(buffer);
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "core/atom.h"
 #include "core/bytebuffer.h"
 #include "core/hashlist.h"
+#include "core/memgrow.h"
 #include "core/prefs.h"
 #include "core/strutil.h"
 #include "core/window.h"
@@ -164,7 +165,7 @@ void DOC_Destroy(WindowRecord *window, Document *d)
         return;
     free(d->url);
     TXT_Free(&d->text);
-    free(d->lines);
+    MEM_Free(d->lines);
     d->lineCount = d->lineCapacity = 0;
     free(d->layoutState);
     IMG_ReleaseImage(d->background);
@@ -237,7 +238,7 @@ void DOC_FreeClone(Document *c)
     if (!c)
         return;
     ELEM_FreeArray(c->elements);
-    free(c->lines);   /* laid out by the print layout */
+    MEM_Free(c->lines);   /* laid out by the print layout */
     LAY_FreeTables(c);
     free(c);
 }

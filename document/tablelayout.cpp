@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include "core/app.h"
+#include "core/memgrow.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/linelayout.h"
@@ -532,7 +533,7 @@ void LAY_FreeTables(Document *d)
         BLD_IntArrayFree(&t->rowHeight);
         BLD_IntArrayFree(&t->rowSpans);
     }
-    free(d->tables.records);
+    MEM_Free(d->tables.records);
     d->tables.records = 0;
     d->tables.count = d->tables.capacity = 0;
     BLD_IntArrayFree(&d->openTables);

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/memgrow.h"
 #include "core/strutil.h"
 #include "document/builder.h"
 #include "document/element.h"
@@ -113,6 +114,18 @@ void BLD_IntArrayFree(IntArray *array)
     array->count = 0;
 }
 
+/* Gives back the slots past the count of an array that no longer grows. */
+static void BLD_IntArrayTrim(IntArray *array)
+{
+    if (array->count <= 0 || array->count >= array->capacity)
+        return;
+    int *trimmed = (int *)realloc(array->values, (size_t)array->count * sizeof(int));
+    if (trimmed) {
+        array->values = trimmed;
+        array->capacity = array->count;
+    }
+}
+
 int BLD_IntArrayCopy(IntArray *destination, const IntArray *source)
 {
     for (int i = 0; i < source->count; i++) {
@@ -128,17 +141,21 @@ int BLD_NewTableRecord(TableArray *tables)
 {
     if (tables->count >= tables->capacity) {
         long wanted = tables->capacity == 0 ? INTARRAY_FIRST : (long)tables->capacity * 2;
+        size_t kept = (size_t)tables->capacity * sizeof(TableRecord);
         TableRecord *grown = NULL;
         if (wanted <= 0x7FFFFFFF / (long)sizeof(TableRecord))
-            grown = (TableRecord *)realloc(tables->records, (size_t)wanted * sizeof(TableRecord));
+            grown = (TableRecord *)MEM_Grow(tables->records, kept,
+                                            (size_t)wanted * sizeof(TableRecord));
         if (!grown && tables->capacity > 0) {
             wanted = (long)tables->capacity + INTARRAY_FALLBACK;
-            grown = (TableRecord *)realloc(tables->records, (size_t)wanted * sizeof(TableRecord));
+            grown = (TableRecord *)MEM_Grow(tables->records, kept,
+                                            (size_t)wanted * sizeof(TableRecord));
         }
         if (!grown)
             return -1;
-        memset(grown + tables->capacity, 0,
-               (size_t)(wanted - tables->capacity) * sizeof(TableRecord));
+        if (!MEM_IsRanged(grown))
+            memset(grown + tables->capacity, 0,
+                   (size_t)(wanted - tables->capacity) * sizeof(TableRecord));
         tables->records = grown;
         tables->capacity = (int)wanted;
     }
@@ -547,6 +564,14 @@ void BLD_EndTable(DocBuilder *builder)
     }
     BLD_IntArraySet(&r->rowY, r->rows, 0);
     BLD_IntArraySet(&r->rowHeight, r->rows, 0);
+    /* The grid is final: a page of many small tables keeps no spare slots,
+     * nor the spans, which only placed its cells. */
+    BLD_IntArrayTrim(&r->columnX);
+    BLD_IntArrayTrim(&r->minWidth);
+    BLD_IntArrayTrim(&r->maxWidth);
+    BLD_IntArrayTrim(&r->rowY);
+    BLD_IntArrayTrim(&r->rowHeight);
+    BLD_IntArrayFree(&r->rowSpans);
     if (doc->tablePending && doc->openTables.count == 0) {
         BLD_AddElement(b, ELEM_TABLE_DONE);
         LAY_ReformatWindow(b->window);

@@ -164,7 +164,7 @@ void TXT_Free(TextPool *pool)
 {
     if (!pool)
         return;
-    free(pool->data);
+    MEM_Free(pool->data);
     pool->data = NULL;
     pool->capacity = 0;
     pool->used = 0;
@@ -208,7 +208,8 @@ static int TXT_Resize(TextPool *pool, int64_t wanted)
     char *grown = (char *)MEM_Grow(pool->data, (size_t)pool->capacity, (size_t)wanted);
     if (!grown)
         return -1;
-    memset(grown + pool->capacity, 0, (size_t)(wanted - pool->capacity));
+    if (!MEM_IsRanged(grown))
+        memset(grown + pool->capacity, 0, (size_t)(wanted - pool->capacity));
     pool->data = grown;
     pool->capacity = (int)wanted;
     return 0;
