@@ -63,7 +63,7 @@ enum {
 };
 
 enum {
-    DOC_ELEMENT_SIZE = 76,          /* bytes of one element record */
+    DOC_ELEMENT_SIZE = 88,          /* bytes of one element record */
     DOC_INITIAL_ELEMENTS = 1024,
     DOC_FIRST_CONTROL_ID = 8192
 };

@@ -8,8 +8,8 @@
 
 #include "core/memgrow.h"
 
-/* The record's size is counted in the document limit and its tests. */
-static_assert(sizeof(DocElement) == 76, "DocElement must stay 76 bytes");
+/* Every reader of elements relies on the 88-byte record. */
+static_assert(sizeof(DocElement) == 88, "DocElement must stay 88 bytes");
 
 /* The addresses kept for a long document's elements: about what a document
  * at the builder's limit comes to, so that the array does not move while

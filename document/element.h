@@ -142,11 +142,8 @@ union ElemData3 {
     int32_t index;
 };
 
-/* One element, 76 bytes.  Fields that only some kinds have share their
- * place: a cell begin's grid and alignment lie where other kinds keep a
- * name, a form's method and an indent level, which a cell never has (a
- * page of small tables or deep lists is mostly elements, so every byte of
- * the record counts many times over). */
+/* One element, 88 bytes; the layout is shared by everything that reads
+ * elements. */
 struct DocElement {
     RECT rect;                 /* document coordinates, set by layout */
     int32_t baseline;          /* text runs, set by layout */
@@ -158,28 +155,22 @@ struct DocElement {
     int32_t hrefOffset;        /* link address, or a form's ACTION */
     uint16_t textLength;
     uint16_t hrefLength;
-    uint16_t flags;            /* EF_ bits */
+    int32_t nameOffset;        /* anchor name (EF_NAME) or field NAME */
+    uint32_t flags;            /* EF_ bits */
+    uint16_t nameLength;
+    uint8_t method;            /* form begin: 1 GET, 2 POST */
     uint8_t align;             /* ALIGN_ code */
     FormControl *control;      /* form fields, else null */
     int32_t next;              /* next element of the chain, -1 after the last */
     int32_t prev;              /* previous element of the chain */
+    uint16_t depth;            /* indent level, written by layout */
     ElemData1 kindData1;
     ElemData2 kindData2;
     ElemData3 kindData3;
-    union {
-        struct {               /* every kind but the cell begin */
-            int32_t nameOffset;    /* anchor name (EF_NAME) or field NAME */
-            uint16_t nameLength;
-            uint8_t method;        /* form begin: 1 GET, 2 POST */
-            uint16_t depth;        /* indent level, written by layout */
-        };
-        struct {               /* ELEM_CELL_BEGIN */
-            int16_t grid[4];       /* first column, end column, first row, end row */
-            uint8_t cellAlign;     /* 4 left, 5 right, 11 centre */
-            uint8_t cellVAlign;    /* 1 top, 2 middle, 3 bottom */
-            uint8_t savedCharFlags; /* builder's charFlags when it opened */
-        };
-    };
+    int16_t grid[4];           /* cell: first column, end column, first row, end row */
+    uint8_t cellAlign;         /* cell: 4 left, 5 right, 11 centre */
+    uint8_t cellVAlign;        /* cell: 1 top, 2 middle, 3 bottom */
+    uint8_t savedCharFlags;    /* cell: builder's charFlags when it opened */
 };
 
 /* Makes room for more elements in an element array (a document's elements
