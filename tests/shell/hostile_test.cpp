@@ -19,6 +19,7 @@
 #include "core/prefs.h"
 #include "core/window.h"
 #include "document/builder.h"
+#include "document/docdump.h"
 #include "document/document.h"
 #include "lumeret_shell_ids.h"
 #include "net/dcache.h"

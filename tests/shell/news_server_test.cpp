@@ -14,6 +14,7 @@
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/docdump.h"
 #include "document/document.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"
