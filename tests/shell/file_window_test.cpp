@@ -30,60 +30,6 @@
 
 namespace {
 
-/* A file load run on its own, its data going to the recording stream. */
-class FileLoads : public ::testing::Test {
-protected:
-    static std::string dir;
-    Request *request = 0;
-    WindowRecord *job = 0;
-    int result = 0;
-
-    static void SetUpTestSuite()
-    {
-        TEST_LoadSettings();
-        dir = TEST_ScratchDir("lumeret-files");
-        std::string data;
-        for (int i = 0; i < 20000; i++)
-            data += (char)('a' + i % 26);
-        TEST_WriteFile(dir + "data.bin", data);
-    }
-    static void TearDownTestSuite() { TEST_RemoveTree(dir); }
-    void SetUp() override
-    {
-        ASYNC_Init();
-        TEST_ResetStreamRecord();
-        job = TEST_JobWindow();
-        request = REQ_New();
-        FMT_RegisterConversion(request->conversions, "*/*", "www/test", TEST_RecordingConverter,
-                               1.0f);
-        request->outputFormat = ATOM_For("www/test");
-    }
-    void TearDown() override
-    {
-        URLREC_Free(request->address);
-        REQ_Free(request);
-    }
-    /* Starts the load of the address; the thread. */
-    AsyncThread *Start(const std::string &url)
-    {
-        URLREC_Free(request->address);
-        request->address = URLREC_New(url.c_str());
-        ProtocolParams *block = (ProtocolParams *)calloc(1, sizeof(ProtocolParams));
-        block->request = request;
-        block->result = &result;
-        result = 12345;
-        return ASYNC_StartThread(FILE_Load_Async, block, job);
-    }
-    int Run(const std::string &url)
-    {
-        AsyncThread *t = Start(url);
-        for (int i = 0; i < 1000 && ASYNC_ThreadExists(t); i++)
-            ASYNC_RunSlice();
-        return result;
-    }
-};
-std::string FileLoads::dir;
-
 /* Text files in windows: line ends become CR whatever they were, and an
  * empty file is an empty document. */
 TEST(TextFiles, LineEndsAreReadAlikeAndAnEmptyFileGivesAnEmptyDocument)

@@ -12,7 +12,6 @@
 #include "../net/alloc_counter.h"
 #include "../net/load_fixture.h"
 #include "../net/net_fixture.h"
-#include "../net/server_fixture.h"
 #include "core/app.h"
 #include "core/modallock.h"
 #include "core/window.h"
@@ -254,22 +253,5 @@ TEST_F(ModuleLibraries, AFaultingModuleIsCaughtAndDisabled)
     SPM_UnloadAll(0);
     EXPECT_EQ(unloads, state->unloads) << "a disabled module is not called at unload";
 }
-
-/* A module answers the server's 401 with a request of its own, built with
- * the host's allocator. */
-struct ModuleLibrariesOverHttp : ModuleLibraries, ServerLoads {
-    using ServerLoads::Run;
-    void SetUp() override
-    {
-        ModuleLibraries::SetUp();
-        Open();
-        LOCK_Init(&gModalLock);
-    }
-    void TearDown() override
-    {
-        Close();
-        ModuleLibraries::TearDown();
-    }
-};
 
 }  // namespace
