@@ -8,13 +8,12 @@
 
 #include "core/prefs.h"
 #include "core/window.h"
+#include "docdump.h"
 #include "document/doccache.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/windoc.h"
 #include "net/winrecord.h"
-#include "shell/frame.h"
-#include "shell/globhist.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ protected:
     void TearDown() override
     {
         while (gWindowList)
-            Plan_close(gWindowList);
+            TestWindowFree(gWindowList);
     }
     static Document *Doc(WindowRecord *w, const char *url, int complete = 1)
     {
@@ -91,7 +90,7 @@ TEST_F(Records, WindowNumbersRiseAndJobsGetNone)
     EXPECT_EQ(b, gWindowList);               // newest first
     EXPECT_EQ(job, b->next);
     unsigned last = b->windowId;
-    Plan_close(b);
+    TestWindowFree(b);
     EXPECT_FALSE(WIN_IsListed(b));
     WindowRecord *c = WIN_New(WINDOW_BROWSER);
     EXPECT_EQ(last + 1, c->windowId);        // never reused
@@ -176,49 +175,6 @@ TEST_F(Records, ALoadUnderAKeyAlreadyCachedReplacesTheOlderDocument)
     WIN_ReleaseCurrentDoc(shown, w);              // and freed on release
     EXPECT_EQ(nullptr, w->currentDoc);
     EXPECT_EQ(2, HLIST_Count(&w->docCache));
-}
-
-TEST_F(Records, VisitedLinks)
-{
-    GH_Load();
-    time_t now = time(0);
-    GH_AddVisit("http://x/recent", 0, now - 23 * 3600);
-    GH_AddVisit("http://x/old", 0, now - 25 * 3600);
-
-    Document d;
-    memset(&d, 0, sizeof d);
-    ASSERT_EQ(0, TXT_Init(&d.text, 0));
-    d.elementCapacity = 8;
-    d.elements = (DocElement *)calloc(8, sizeof(DocElement));
-    struct {
-        const char *href;
-        int flags;
-        int kind;
-        int visited;
-    } cases[] = {
-        {"#part", 0, ELEM_TEXT, 1},
-        {"http://x/recent#frag", 0, ELEM_TEXT, 1},
-        {"http://x/old", 0, ELEM_TEXT, 0},
-        {"http://x/never", 0, ELEM_TEXT, 0},
-        {"http://x/recent", EF_ISMAP, ELEM_IMAGE, 0},
-        {"http://x/recent", EF_USEMAP, ELEM_IMAGE, 0},
-    };
-    int i = 0;
-    for (auto &c : cases) {
-        DocElement &e = d.elements[i];
-        e.kind = (uint8_t)c.kind;
-        e.flags = c.flags;
-        e.hrefOffset = TXT_Used(&d.text);
-        e.hrefLength = (uint16_t)strlen(c.href);
-        d.text.ops->append(&d.text, c.href, 0, 0);
-        EXPECT_EQ(c.visited, DOC_IsLinkVisited(&d, i)) << c.href;
-        i++;
-    }
-    gPrefs.Anchor_Visitation_Horizon = 0;
-    EXPECT_EQ(0, DOC_IsLinkVisited(&d, 0));   // horizon 0: never visited
-    free(d.elements);
-    TXT_Free(&d.text);
-    GH_Destroy();
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "core/async.h"
+#include "core/busy.h"
 #include "core/window.h"
+#include "document/doccache.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/htmlstream.h"
 #include "document/textpool.h"
+#include "document/windoc.h"
 #include "media/imagecache.h"
+#include "net/history.h"
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/frame.h"
 
 const char *KindName(int kind)
 {
@@ -94,9 +98,34 @@ void CloseHtmlLoad(HtmlLoad *load)
     TestWindowFree(load->window);
 }
 
+// What closing a window frees of a record without windows: its threads,
+// its place in the list, its documents, requests, history, connection and
+// busy stack.
 void TestWindowFree(WindowRecord *window)
 {
-    Plan_close(window);
+    if (!window)
+        return;
+    ASYNC_EndWindowThreads(window);
+    for (WindowRecord **p = &gWindowList; *p; p = &(*p)->next)
+        if (*p == window) {
+            *p = window->next;
+            break;
+        }
+    WIN_ReleaseCurrentDoc(window->currentDoc, window);
+    DOCCACHE_FreeAll(window);
+    REQ_Free(window->pageRequest);
+    REQ_Free(window->postRequest);
+    REQ_Free(window->imageRequest);
+    HIST_Free(window);
+    WIN_CloseCachedConnection(&window->connection);
+    while (window->busyStack) {
+        BusyEntry *e = window->busyStack;
+        window->busyStack = e->next;
+        free(e->message);
+        free(e);
+    }
+    free(window->pendingURL);
+    free(window);
 }
 
 std::string DumpDocument(Document *doc)
@@ -171,6 +200,41 @@ std::string DumpDocument(Document *doc)
         if (e->flags & EF_HL)
             out += " hl";
         out += "\n";
+    }
+    return out;
+}
+
+std::string TEST_Links(Document *d)
+{
+    std::string out, text, href;
+    int lastHref = -1;
+    for (int i = 0; d && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
+        const DocElement *e = &d->elements[i];
+        int linked = (e->flags & EF_LINK) != 0;
+        if ((!linked || e->hrefOffset != lastHref) && lastHref >= 0) {
+            out += text + " -> " + href + "\n";
+            text.clear();
+            lastHref = -1;
+        }
+        if (linked) {
+            lastHref = e->hrefOffset;
+            href = PoolText(d, e->hrefOffset, e->hrefLength);
+            if (e->kind == ELEM_TEXT)
+                text += PoolText(d, e->textOffset, e->textLength);
+        }
+    }
+    if (lastHref >= 0)
+        out += text + " -> " + href + "\n";
+    return out;
+}
+
+std::string TEST_Texts(Document *d)
+{
+    std::string out;
+    for (int i = 0; d && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
+        const DocElement *e = &d->elements[i];
+        if (e->kind == ELEM_TEXT)
+            out += PoolText(d, e->textOffset, e->textLength);
     }
     return out;
 }

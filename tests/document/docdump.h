@@ -1,5 +1,6 @@
 // Building documents from bytes through the converters, and a readable dump
-// of the element chain, for the document tests.
+// of the element chain, its links and its texts, for the tests of documents
+// and of pages loaded into windows.
 #ifndef TESTS_DOCUMENT_DOCDUMP_H
 #define TESTS_DOCUMENT_DOCDUMP_H
 
@@ -38,5 +39,10 @@ const char *KindName(int kind);
 
 // The text of a pool range.
 std::string PoolText(Document *document, int offset, int length);
+
+// "text -> address" per link of the document, in order.
+std::string TEST_Links(Document *document);
+// The text of the document's runs, one after the other.
+std::string TEST_Texts(Document *document);
 
 #endif

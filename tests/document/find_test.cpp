@@ -10,13 +10,13 @@
 #include <string>
 
 #include "core/window.h"
+#include "docdump.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/find.h"
 #include "document/layout.h"
 #include "layout_test.h"
 #include "net/winrecord.h"
-#include "shell/frame.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Finder {
     ~Finder()
     {
         window->currentDoc = 0;
-        Plan_close(window);
+        TestWindowFree(window);
     }
     int Next(const char *text, int matchCase = 0)
     {

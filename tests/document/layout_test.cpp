@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "core/window.h"
+#include "docdump.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/font.h"
@@ -24,7 +25,6 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/frame.h"
 
 // ---- support ----
 
@@ -47,7 +47,7 @@ WindowRecord *NewViewWindow(int width, int height)
 void FreeViewWindow(WindowRecord *window)
 {
     HWND view = window->viewWindow;
-    Plan_close(window);
+    TestWindowFree(window);
     if (view)
         DestroyWindow(view);
 }

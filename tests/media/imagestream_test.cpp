@@ -1,6 +1,6 @@
 /* The GIF and JPEG streams as the converter registry makes them: the
- * hand-over to the record, progressive display into the windows that show
- * the picture, and how a stream's end decides the record's state. */
+ * hand-over to the record, and how a stream's end decides the record's
+ * state. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,8 +12,6 @@
 #include "core/app.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/document.h"
-#include "document/element.h"
 #include "gif_writer.h"
 #include "media/gif.h"
 #include "media/imagecache.h"
@@ -214,84 +212,4 @@ TEST_F(ImageStreams, HowTheEndDecidesTheRecord)
     EXPECT_EQ(0, ALLOC_Live());
     ALLOC_Stop();
     FreeImageRequest(request);
-}
-
-TEST_F(ImageStreams, RowsAreDrawnInEveryWindowShowingThePicture)
-{
-    gPrefs.Display_Images_Progressively = 1;
-    gPrefs.Reformat_Handling = 1;
-    /* A page with the picture twice, shown in one window and drawn into a
-     * memory bitmap; rows appear as they are decoded. */
-    Document page;
-    memset(&page, 0, sizeof page);
-    page.elementCount = 3;
-    page.elements = (DocElement *)calloc(3, sizeof(DocElement));
-    page.pixelsPerInch = 72;
-    ImageInfo *record = IMG_GetImage("http://h/rows.gif", 0, 0, &page, 0);
-    IMG_GetImage("http://h/rows.gif", 0, 0, &page, 2);
-    for (int i : {0, 2}) {
-        page.elements[i].kind = ELEM_IMAGE;
-        page.elements[i].kindData2.image = record;
-        SetRect(&page.elements[i].rect, i * 10, 0, i * 10 + 8, 16);
-    }
-    page.elements[1].kind = ELEM_TEXT;
-
-    HDC dc = CreateCompatibleDC(NULL);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 32;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    uint32_t *pixels;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void **)&pixels, NULL, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    memset(pixels, 0xFF, 32 * 16 * 4);
-    WindowRecord *w = TestWindow();
-    w->currentDoc = &page;
-    w->paintDC = dc;
-    w->next = gWindowList;
-    gWindowList = w;
-
-    GifPlan plan;
-    plan.width = 8;
-    plan.height = 16;
-    plan.globalColors = {{0, 0, 0}, {0, 0, 200}};
-    plan.minCodeSize = 2;
-    plan.subBlock = 1;
-    plan.pixels.assign(8 * 16, 1);
-    for (int i = 0; i < 8 * 16; i += 3)
-        plan.pixels[i] = 0;
-    std::string gif = GifFile(plan);
-    Request *request = ImageRequest("http://h/rows.gif");
-    Stream *stream = Open(request, "image/gif");
-    size_t fed = 0;
-    while (fed < gif.size() && record->readyRow < 4) {
-        stream->cls->putChar(stream, gif[fed]);
-        fed++;
-    }
-    std::string rest = gif.substr(fed);
-    GdiFlush();
-    int rows = record->readyRow;
-    ASSERT_GT(rows, 0);
-    ASSERT_LT(rows, 16);
-    EXPECT_EQ(rows, record->drawnRow);
-    auto at = [&](int x, int y) { return pixels[y * 32 + x] & 0xFFFFFF; };
-    EXPECT_EQ(0x0000C8u, at(1, 0));   /* drawn, in both places */
-    EXPECT_EQ(0x0000C8u, at(21, 0));
-    EXPECT_EQ(0xFFFFFFu, at(1, 15));  /* not decoded yet */
-    EXPECT_EQ(0xFFFFFFu, at(9, 0));   /* between the pictures */
-    stream->cls->write(stream, &rest[0], (int)rest.size());
-    stream->cls->free(stream);
-    GdiFlush();
-    EXPECT_EQ(0x0000C8u, at(21, 15));
-    EXPECT_EQ(0u, at(20, 15));  /* a black pixel of the pattern */
-
-    gWindowList = w->next;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    FreeImageRequest(request);
-    IMG_FreeAll();
-    free(page.elements);
 }

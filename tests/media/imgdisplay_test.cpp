@@ -1,7 +1,6 @@
 /* Image display: headers for each screen depth and kind of picture,
- * drawing into memory bitmaps (opaque, transparent, over a tiled
- * background), the colour refresh, the button blits and BMP files read
- * back by the system. */
+ * drawing into memory bitmaps, the colour refresh, the button blits and BMP
+ * files read back by the system. */
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -15,7 +14,6 @@
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/document.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media_fixture.h"
@@ -87,11 +85,6 @@ ImageInfo *IndexedRecord(const char *address, int transparent)
     r->flags = 0;
     return r;
 }
-
-struct Page {
-    Document document;
-    Page() { memset(&document, 0, sizeof document); }
-};
 
 void Draw(WindowRecord *w, Canvas &c, ImageInfo *r, int left, int top, int border = 0)
 {
@@ -213,100 +206,6 @@ TEST_F(Display, HeadersForEachScreen)
             EXPECT_EQ(192, r->header->bmiColors[8].rgbBlue);
         }
         IMG_FreeAll();
-    }
-}
-
-TEST_F(Display, OpaqueAndTransparentDrawing)
-{
-    gApp.screenDepth = 24;
-    ImageInfo *r = IndexedRecord("http://h/t.gif", 2);
-    ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, r));
-    WindowRecord *w = TestWindow();
-    Page page;
-    page.document.docFlags = DOC_FLAG_BGCOLOR;
-    page.document.backgroundColor = RGB(1, 2, 3);
-    w->currentDoc = &page.document;
-    w->scrollX = 10;
-    w->scrollY = 20;
-
-    Canvas c(12, 12, RGB(255, 255, 255));
-    Draw(w, c, r, 12, 22, 1);  /* document (13, 23) is canvas (3, 3) */
-    for (int y = 0; y < 4; y++) {
-        for (int x = 0; x < 4; x++) {
-            int index = (x + y) % 4;
-            COLORREF want = index == 2 ? RGB(1, 2, 3) : kColors[index];
-            EXPECT_EQ(want, c.At(3 + x, 3 + y)) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(RGB(255, 255, 255), c.At(2, 2));  /* the border is not painted */
-    EXPECT_EQ(RGB(255, 255, 255), c.At(7, 7));
-
-    /* What shows through: the page colour unless documents may not choose
-     * colours, else the setting or the system's window colour. */
-    gPrefs.Ignore_Document_Attributes = 1;
-    Draw(w, c, r, 10, 20);
-    EXPECT_EQ(RGB(10, 20, 30), c.At(2, 0));
-    gPrefs.Use_System_Colors = 1;
-    Draw(w, c, r, 10, 20);
-    EXPECT_EQ(GetSysColor(COLOR_WINDOW), c.At(2, 0));
-    gPrefs.Use_System_Colors = 0;
-    Draw(NULL, c, r, 0, 0);
-    EXPECT_EQ(RGB(10, 20, 30), c.At(2, 0));
-
-    /* Without transparency the picture is copied as it is; an index
-     * outside the colour table has nothing to hide. */
-    r->transparent = -1;
-    DIB_BuildDisplayHeader(NULL, r);
-    Draw(NULL, c, r, 0, 0);
-    EXPECT_EQ(kColors[2], c.At(2, 0));
-    r->transparent = 300;
-    DIB_BuildDisplayHeader(NULL, r);
-    Draw(NULL, c, r, 0, 0);
-    EXPECT_EQ(kColors[2], c.At(2, 0));
-}
-
-TEST_F(Display, TransparentPixelsShowTheTilesOfThePage)
-{
-    gApp.screenDepth = 24;
-    /* A 3 x 2 background of six colours, tiled from the document's corner. */
-    ImageInfo *tile = IMG_GetImage("http://h/bg.gif", 0, 0, NULL, -1);
-    tile->width = 3;
-    tile->height = 2;
-    tile->bits = (uint8_t *)calloc(8, 1);
-    uint8_t rows[2][3] = {{0, 1, 2}, {3, 1, 0}};
-    for (int y = 0; y < 2; y++)
-        memcpy(tile->bits + (1 - y) * 4, rows[y], 3);
-    tile->palette = FourColorPalette();
-    tile->transparent = -1;
-    tile->flags = 0;
-    ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, tile));
-    auto tileColor = [&](int x, int y) { return kColors[rows[((y % 2) + 2) % 2][((x % 3) + 3) % 3]]; };
-
-    WindowRecord *w = TestWindow();
-    Page page;
-    page.document.background = tile;
-    w->currentDoc = &page.document;
-    w->scrollX = 2;
-    w->scrollY = 3;
-
-    Canvas c(16, 16, RGB(255, 255, 255));
-    DIB_TileBackground(w, c.dc, 2, 3, 18, 19, w->scrollX, w->scrollY);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++)
-            ASSERT_EQ(tileColor(x + 2, y + 3), c.At(x, y)) << x << "," << y;
-
-    /* A transparent picture at document (5, 7): its holes show the tiles
-     * lined up with the page, not with the picture's corner. */
-    Canvas d(16, 16, RGB(255, 255, 255));
-    ImageInfo *r = IndexedRecord("http://h/over.gif", 1);
-    ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, r));
-    Draw(w, d, r, 5, 7);
-    for (int y = 0; y < 4; y++) {
-        for (int x = 0; x < 4; x++) {
-            int index = (x + y) % 4;
-            COLORREF want = index == 1 ? tileColor(5 + x, 7 + y) : kColors[index];
-            EXPECT_EQ(want, d.At(3 + x, 4 + y)) << x << "," << y;
-        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 void MediaFixture::SetUp()
 {
+    savedPrefs = gPrefs;
     PREF_SetDefaults();
     IMG_FreeAll();
     savedDepth = gApp.screenDepth;
@@ -28,6 +29,14 @@ void MediaFixture::TearDown()
     }
     windows.clear();
     gApp.screenDepth = savedDepth;
+    /* The tables that PREF_SetDefaults made anew stay: it freed the saved
+     * ones. */
+    HashList *mimeTypes = gPrefs.mimeTypes, *customURLs = gPrefs.customURLs;
+    ButtonBarEntry *buttons = gPrefs.buttons;
+    gPrefs = savedPrefs;
+    gPrefs.mimeTypes = mimeTypes;
+    gPrefs.customURLs = customURLs;
+    gPrefs.buttons = buttons;
 }
 
 ImageInfo *MediaFixture::CachedRecord(const char *address)

@@ -1,4 +1,5 @@
-/* The media tests' fixture: default settings, a clean image cache and the
+/* The media tests' fixture: default settings (those found are put back at
+ * the end, for the program's other tests), a clean image cache and the
  * records a picture load works on (a cached record, a request for its
  * address, a window without windows). */
 #ifndef TESTS_MEDIA_MEDIA_FIXTURE_H
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/prefs.h"
 
 struct ImageInfo;
 struct Request;
@@ -27,6 +30,7 @@ protected:
 
     std::vector<WindowRecord *> windows;
     int savedDepth = 0;
+    Preferences savedPrefs;
 };
 
 #endif

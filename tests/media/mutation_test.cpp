@@ -19,7 +19,6 @@
 #include "media_fixture.h"
 #include "mutate.h"
 #include "picture_files.h"
-#include "shell/sound.h"
 
 namespace {
 

@@ -1,12 +1,23 @@
 /* The tables through which the lower layers reach the network and the
- * windows, filled before any test runs as start-up fills them: these tests
- * drive the program with its windows. */
-#include "document/serve.h"
+ * pictures, filled before any test runs as start-up fills them: the
+ * settings keep the viewer table, the converters decode pictures, and the
+ * picture streams move the busy gauge. */
+#include "core/busy.h"
+#include "media/imgprogress.h"
 #include "media/serve.h"
 #include "net/serve.h"
-#include "shell/serve.h"
 
 namespace {
-const int gServed = (NET_ServeLowerLayers(), MEDIA_ServeLowerLayers(), DOC_ServeLowerLayers(),
-                     SHELL_ServeLowerLayers(), 1);
+
+int Serve()
+{
+    NET_ServeLowerLayers();
+    MEDIA_ServeLowerLayers();
+    gPictureWindows.setBusyRange = BUSY_SetRange;
+    gPictureWindows.setBusyPosition = BUSY_SetPosition;
+    return 1;
 }
+
+const int gServed = Serve();
+
+}  // namespace

@@ -5,17 +5,11 @@
 
 #include "alloc_counter.h"
 #include "core/list.h"
-#include "document/clientmap.h"
-#include "media/gifstream.h"
-#include "media/jpegstream.h"
-#include "media/xbmstream.h"
 #include "net/converter.h"
 #include "net/filewriter.h"
 #include "net/present.h"
 #include "net/request.h"
 #include "net_fixture.h"
-#include "shell/globhist.h"
-#include "shell/hotlist.h"
 
 TEST(TypePatterns, Table)
 {
@@ -157,58 +151,6 @@ TEST_F(StreamChoice, StandardConversions)
 /* The rows in their fixed order with the makers the layers above hand in at
  * start-up; a program without those makers has only the network's rows, in
  * the same order. */
-TEST_F(StreamChoice, StandardConversionsKeepTheirOrder)
-{
-    struct Row {
-        const char *in, *out;
-        Converter converter;
-        float quality;
-        bool network;
-    };
-    const std::vector<Row> table = {
-        {"image/gif", "www/inline_image", GIF_NewStream, 1.0f, false},
-        {"image/jpeg", "www/inline_image", JPG_NewStream, 1.0f, false},
-        {"image/x-xbitmap", "www/inline_image", XBM_NewStream, 0.8f, false},
-        {"text/html", "www/present", MIME_Present, 1.0f, true},
-        {"text/plain", "www/present", MIME_Present, 1.0f, true},
-        {"image/gif", "www/present", MIME_Present, 1.0f, true},
-        {"image/jpeg", "www/present", MIME_Present, 1.0f, true},
-        {"audio/basic", "www/present", MIME_Present, 1.0f, true},
-        {"audio/x-aiff", "www/present", MIME_Present, 1.0f, true},
-        {"text/html", "www/hotlist", HOT_NewHTMLToHotList, 1.0f, false},
-        {"text/html", "www/global_history", GH_NewHTMLToGlobalHistory, 1.0f, false},
-        {"text/html", "www/map", MAP_NewHTMLToMap, 1.0f, false},
-        {"*/*", "www/present", MIME_Present, 0.3f, true},
-        {"*/*", "www/unknown", FW_CreateUnknown, 0.3f, true},
-    };
-    for (bool served : {true, false}) {
-        SCOPED_TRACE(served ? "served" : "without the layers above");
-        ConverterMakers kept = gConverterMakers;
-        if (!served)
-            gConverterMakers = ConverterMakers();
-        List *list = LIST_Create();
-        ASSERT_EQ(FMT_RegisterStandardConversions(list), 0);
-        gConverterMakers = kept;
-
-        /* The list is newest first: the table read backwards. */
-        std::vector<Row> expected;
-        for (auto row = table.rbegin(); row != table.rend(); ++row)
-            if (served || row->network)
-                expected.push_back(*row);
-        ASSERT_EQ((int)expected.size(), LIST_Count(list));
-        size_t i = 0;
-        for (ListNode *node = list->next; node; node = node->next, i++) {
-            const ConverterEntry *entry = (const ConverterEntry *)node->object;
-            SCOPED_TRACE(std::string(expected[i].in) + " -> " + expected[i].out);
-            EXPECT_EQ(ATOM_For(expected[i].in), entry->inputType);
-            EXPECT_EQ(ATOM_For(expected[i].out), entry->outputFormat);
-            EXPECT_EQ(expected[i].converter, entry->converter);
-            EXPECT_FLOAT_EQ(expected[i].quality, entry->quality);
-        }
-        FMT_FreeConversions(list);
-    }
-}
-
 TEST_F(StreamChoice, ListsAreFreedWithTheirEntries)
 {
     TEST_WarmAtoms();

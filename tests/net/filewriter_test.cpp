@@ -1,7 +1,7 @@
 /* The file writer: short names that stay plain whatever the address, the
- * file modes, handing a local file to a helper without a copy, and the
- * ends of a writer (a failed write, an abort) that never leave a partial
- * file or delete a file that was only handed on. */
+ * file modes, handing a local file to a helper without a copy, and an
+ * aborted writer that never leaves a partial file or deletes a file that
+ * was only handed on. */
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -23,7 +23,7 @@
 #include "net/request.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
-#include "shell/frame.h"
+#include "net_fixture.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ protected:
     {
         URLREC_Free(request->address);
         REQ_Free(request);
-        Plan_close(w);
+        TEST_CloseWindow(w);
     }
     /* Writes the bytes through the stream and frees it. */
     void Feed(Stream *s, const char *bytes)
@@ -147,15 +147,6 @@ TEST_F(Writers, TextArrivingAs7bitIsWrittenInTextModeUnlessSaved)
     request->targetFile = 0;
 }
 
-TEST_F(Writers, TargetThatCannotBeOpenedIsReported)
-{
-    std::string target = dir + "no such folder\\x.bin";
-    request->targetFile = (char *)target.c_str();
-    EXPECT_EQ(nullptr, FW_CreateUnknown(w, request, 0, ATOM_For("text/plain"), 0, 0));
-    EXPECT_EQ("Unable to save '" + target + "'.  Disk may be full.\r\n", TEST_ErrorsText(w));
-    request->targetFile = 0;
-}
-
 // A download into the very file the load reads would empty it first.
 TEST_F(Writers, ATargetThatIsTheLoadedFileIsRefusedHoweverSpelt)
 {
@@ -174,29 +165,6 @@ TEST_F(Writers, ATargetThatIsTheLoadedFileIsRefusedHoweverSpelt)
     request->targetFile = 0;
     free(request->localFile);
     request->localFile = 0;
-}
-
-TEST_F(Writers, FailedWriteDeletesThePartialFileAndIsReportedOnce)
-{
-    std::string target = dir + "partial.bin";
-    request->targetFile = (char *)target.c_str();
-    Told told = {};
-    Stream *s = FW_CreateToFile(w, request, &told, ATOM_For("image/gif"), Completed);
-    ASSERT_TRUE(s);
-    FileWriter *writer = (FileWriter *)s;
-    char data[] = "GIF89a";
-    EXPECT_EQ(1, s->cls->write(s, data, 6));
-    // the disk fills up: the file can no longer be written
-    fclose(writer->file);
-    writer->file = fopen(target.c_str(), "rb");
-    EXPECT_EQ(0, s->cls->write(s, data, 6));
-    EXPECT_EQ(0, s->cls->write(s, data, 6));
-    s->cls->free(s);
-    EXPECT_FALSE(TEST_FileExists(target));
-    EXPECT_EQ("Unable to save '" + target + "'.  Disk may be full.\r\n", TEST_ErrorsText(w));
-    EXPECT_EQ(1, told.calls);
-    EXPECT_EQ(1, told.failed);
-    request->targetFile = 0;
 }
 
 TEST_F(Writers, AbortDeletesWhatWasWrittenButNeverAHandedOnFile)

@@ -15,7 +15,6 @@
 #include "core/error.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "document/document.h"
 #include "load_fixture.h"
 #include "lumeret_ids.h"
 #include "net/ftp.h"
@@ -27,7 +26,6 @@
 #include "net/winrecord.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
-#include "shell/frame.h"
 #include "sock_fixture.h"
 
 namespace {
@@ -282,53 +280,6 @@ TEST_F(FtpPeer, LineBreaksInTheAddressAreNeverSent)
     for (const std::string &line : peer.lines)
         EXPECT_EQ(line.find("DELE"), std::string::npos) << line;
     EXPECT_EQ(window.connection.kind, CONN_NONE);
-}
-
-TEST_F(FtpPeer, AListingKeepsOnlyCompleteLinesSortedWithoutCase)
-{
-    peer.Start([](TestPeer &p) {
-        Converse(p, Join(kLogin, {"227", "200 Type set", "550 Not a file", "250 Changed",
-                                  "150 Here comes the list", "!226 Done"}),
-                 "b\r\nA\r\n\r\na\nlast without an end");
-        p.Line(300);
-    });
-    WindowRecord *w = WIN_New(WINDOW_BROWSER);
-    ASSERT_TRUE(w);
-    ACC_LoadURL(w, Url("/dir").c_str(), 1, 0, 0, 0, 0, 0);
-    EXPECT_TRUE(TEST_RunThreadsFor(10000));
-    ASSERT_TRUE(w->currentDoc);
-    std::string base = Url("/");
-    EXPECT_EQ(TEST_Links(w->currentDoc), "Up to / -> ftp://127.0.0.1:" + std::to_string(peer.port) +
-                                             "\nA -> " + base + "dir/A\na -> " + base +
-                                             "dir/a\nb -> " + base + "dir/b\n");
-    EXPECT_STREQ(w->currentDoc->title, "dir directory");
-    Plan_close(w);
-    TEST_RunThreadsFor(5000);
-    peer.Close();
-    peer.Wait();
-    EXPECT_EQ(peer.lines.back(), "NLST");
-}
-
-TEST_F(FtpPeer, AListingLineFarTooLongIsLeftOutAndTheRestShown)
-{
-    peer.Start([](TestPeer &p) {
-        Converse(p, Join(kLogin, {"227", "200 Type set", "550 Not a file", "250 Changed",
-                                  "150 Here comes the list", "!226 Done"}),
-                 "a\r\n" + std::string(FTP_MAX_LINE + 10, 'n') + "\r\nb\r\n");
-        p.Line(300);
-    });
-    WindowRecord *w = WIN_New(WINDOW_BROWSER);
-    ASSERT_TRUE(w);
-    ACC_LoadURL(w, Url("/dir").c_str(), 1, 0, 0, 0, 0, 0);
-    EXPECT_TRUE(TEST_RunThreadsFor(10000));
-    EXPECT_EQ(TEST_ErrorsText(w), "");
-    ASSERT_TRUE(w->currentDoc);
-    std::string base = Url("/");
-    EXPECT_EQ(TEST_Links(w->currentDoc), "Up to / -> ftp://127.0.0.1:" + std::to_string(peer.port) +
-                                             "\na -> " + base + "dir/a\nb -> " + base + "dir/b\n");
-    TEST_CloseErrors(w);
-    Plan_close(w);
-    TEST_RunThreadsFor(5000);
 }
 
 TEST(FtpReplies, PassiveRepliesSizesAndClasses)

@@ -389,20 +389,6 @@ TEST_F(HttpModules, AFourth401EndsTheAttempts)
     EXPECT_EQ(sent, 4);
 }
 
-TEST_F(HttpModules, ADialogBeforeTheRequestMaySendItElsewhere)
-{
-    gModule.preprocessFirst = SPM_ANS_NEED_DIALOG;
-    Make(TEST_ServerUrl("/page.html?dialog"));
-    std::string target = TEST_ServerUrl("/other.html?retargeted");
-    gModule.retargetTo = target.c_str();
-    ASSERT_TRUE(Run(ACC_Dispatch_Async));
-    EXPECT_EQ(result, LOAD_DONE);
-    EXPECT_EQ(gModule.dialogs, 1);
-    EXPECT_STREQ(TEST_Recorded(), "Second page.\n");
-    EXPECT_EQ(std::string(request->address->currentAddress), target);
-    EXPECT_EQ(Requests("GET /other.html?retargeted HTTP/1.0"), 1);
-}
-
 TEST_F(HttpModules, AnEnvelopedRequestIsNotSent)
 {
     gModule.preprocessFirst = SPM_ANS_ENVELOPE;

@@ -11,9 +11,6 @@
 #include "lumeret_shell_ids.h"
 #include "net/file.h"
 
-/* The element dump of the document tests, built into this program too. */
-#include "document/docdump.cpp"
-
 void TEST_RemoveTree(const std::string &path)
 {
     std::string base = path;

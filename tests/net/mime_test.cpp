@@ -8,10 +8,7 @@
 
 #include "core/hashlist.h"
 #include "core/prefs.h"
-#include "document/htmlstream.h"
 #include "net/mime.h"
-#include "shell/sound.h"
-#include "shell/viewer.h"
 
 namespace {
 
@@ -26,51 +23,6 @@ protected:
     void SetUp() override { MIME_InitDefaults(); }
     void TearDown() override { MIME_FreeAll(); }
 };
-
-TEST_F(MimeTest, BuiltInRowsInOrder)
-{
-    /* The viewers are those the layers above hand in at start-up. */
-    struct {
-        const char *type, *description, *suffixes, *encoding;
-        int count;
-        Converter viewer;
-    } rows[] = {
-        {"text/html", "HTML Documents", ".htm .html ", "8bit", 2, HTML_ToPresent},
-        {"text/plain", "Text Files", ".txt .c .h .ini ", "7bit", 4, HTML_NewPlainTextStream},
-        {"image/jpeg", "JPEG Images", ".jpeg .jpg ", "binary", 2, VIEWER_HandleDownload},
-        {"image/gif", "GIF Images", ".gif ", "binary", 1, VIEWER_HandleDownload},
-        {"audio/basic", "Audio Files", ".au ", "binary", 1, SND_Present},
-        {"audio/x-aiff", "AIFF Files", ".aiff ", "binary", 1, SND_Present},
-    };
-    ASSERT_EQ(6, HLIST_Count(gPrefs.mimeTypes));
-    for (int i = 0; i < 6; i++) {
-        const char *key;
-        uintptr_t data;
-        ASSERT_EQ(0, HLIST_GetAt(gPrefs.mimeTypes, i, &key, 0, &data));
-        const MimeType *row = (const MimeType *)data;
-        EXPECT_STREQ(rows[i].type, key);
-        EXPECT_EQ(rows[i].type, typeName(row->type));
-        EXPECT_STREQ(rows[i].description, row->description);
-        EXPECT_STREQ(rows[i].suffixes, row->suffixes);
-        EXPECT_EQ(rows[i].count, row->suffixCount);
-        EXPECT_EQ(rows[i].encoding, typeName(row->encoding));
-        EXPECT_STREQ("", row->helperCommand);
-        EXPECT_STREQ("", row->ddeService);
-        EXPECT_EQ(rows[i].viewer, row->builtinViewer);
-    }
-
-    /* A program without those viewers keeps the rows, each without one. */
-    ConverterMakers served = gConverterMakers;
-    gConverterMakers = ConverterMakers();
-    MIME_InitDefaults();
-    gConverterMakers = served;
-    ASSERT_EQ(6, HLIST_Count(gPrefs.mimeTypes));
-    for (int i = 0; i < 6; i++) {
-        uintptr_t data;
-        ASSERT_EQ(0, HLIST_GetAt(gPrefs.mimeTypes, i, 0, 0, &data));
-        EXPECT_EQ(nullptr, ((const MimeType *)data)->builtinViewer) << rows[i].type;
-    }
-}
 
 TEST_F(MimeTest, SuffixLookUpsIgnoreCaseAndDots)
 {

@@ -4,9 +4,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/async.h"
+#include "core/busy.h"
+#include "core/hashlist.h"
 #include "core/window.h"
+#include "net/history.h"
 #include "net/recvbuf.h"
+#include "net/request.h"
 #include "net/response.h"
+#include "net/winrecord.h"
 
 /* The job window */
 
@@ -17,6 +23,32 @@ WindowRecord *TEST_JobWindow(void)
     memset(&gJob, 0, sizeof gJob);
     gJob.type = WINDOW_JOB;
     return &gJob;
+}
+
+void TEST_CloseWindow(WindowRecord *window)
+{
+    if (!window)
+        return;
+    ASYNC_EndWindowThreads(window);
+    for (WindowRecord **p = &gWindowList; *p; p = &(*p)->next)
+        if (*p == window) {
+            *p = window->next;
+            break;
+        }
+    HLIST_Clear(&window->docCache);
+    REQ_Free(window->pageRequest);
+    REQ_Free(window->postRequest);
+    REQ_Free(window->imageRequest);
+    HIST_Free(window);
+    WIN_CloseCachedConnection(&window->connection);
+    while (window->busyStack) {
+        BusyEntry *e = window->busyStack;
+        window->busyStack = e->next;
+        free(e->message);
+        free(e);
+    }
+    free(window->pendingURL);
+    free(window);
 }
 
 void TEST_WarmAtoms(void)

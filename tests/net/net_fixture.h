@@ -19,6 +19,10 @@ struct WindowRecord;
  * jobError instead of being shown.  Cleared by every call. */
 WindowRecord *TEST_JobWindow(void);
 
+/* Frees what closing a window frees of a record without windows whose
+ * document cache is empty: its threads, its place in the list, requests,
+ * history, connection and busy stack. */
+void TEST_CloseWindow(WindowRecord *window);
 /* Interns the atoms the network code and these tests use, so that the atom
  * table's own allocations are made before allocations are counted. */
 void TEST_WarmAtoms(void);

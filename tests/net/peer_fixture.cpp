@@ -5,9 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "document/docdump.h"
-#include "document/document.h"
-#include "document/element.h"
 #include "net/converter.h"
 #include "net/protocol.h"
 #include "net/request.h"
@@ -204,41 +201,4 @@ int TEST_RunThreadsFor(DWORD ms)
     }
     TEST_Pump(5);
     return 1;
-}
-
-/* --- Documents. */
-
-std::string TEST_Links(Document *d)
-{
-    std::string out, text, href;
-    int lastHref = -1;
-    for (int i = 0; d && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
-        const DocElement *e = &d->elements[i];
-        int linked = (e->flags & EF_LINK) != 0;
-        if ((!linked || e->hrefOffset != lastHref) && lastHref >= 0) {
-            out += text + " -> " + href + "\n";
-            text.clear();
-            lastHref = -1;
-        }
-        if (linked) {
-            lastHref = e->hrefOffset;
-            href = PoolText(d, e->hrefOffset, e->hrefLength);
-            if (e->kind == ELEM_TEXT)
-                text += PoolText(d, e->textOffset, e->textLength);
-        }
-    }
-    if (lastHref >= 0)
-        out += text + " -> " + href + "\n";
-    return out;
-}
-
-std::string TEST_Texts(Document *d)
-{
-    std::string out;
-    for (int i = 0; d && i >= 0 && i < d->elementCount; i = d->elements[i].next) {
-        const DocElement *e = &d->elements[i];
-        if (e->kind == ELEM_TEXT)
-            out += PoolText(d, e->textOffset, e->textLength);
-    }
-    return out;
 }

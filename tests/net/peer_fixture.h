@@ -2,7 +2,7 @@
  * dialogues no real server gives (a thread runs the test's script with
  * plain blocking sockets), the facts a server fixture wrote (its port, a
  * password), loads of a Request whose data goes to the recording stream,
- * running a window's loads to their end, and the links of a document. */
+ * and running a window's loads to their end. */
 #ifndef TESTS_NET_PEER_FIXTURE_H
 #define TESTS_NET_PEER_FIXTURE_H
 
@@ -15,7 +15,6 @@
 
 #include "core/async.h"
 
-struct Document;
 struct Request;
 struct WindowRecord;
 
@@ -75,9 +74,5 @@ struct RecordedLoad {
 /* Pumps messages and runs slices until no thread is left or ms passed. */
 int TEST_RunThreadsFor(DWORD ms);
 
-/* "text -> address" per link of the document, in order. */
-std::string TEST_Links(Document *document);
-/* The text of the document's runs, one after the other. */
-std::string TEST_Texts(Document *document);
 
 #endif

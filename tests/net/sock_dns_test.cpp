@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "core/app.h"
 #include "core/async.h"
 #include "core/busy.h"
 #include "core/prefs.h"
@@ -21,8 +22,6 @@
 #include "net/netsock.h"
 #include "net/socklib.h"
 #include "net_fixture.h"
-#include "shell/hidden.h"
-#include "shell/messages.h"
 #include "sock_fixture.h"
 
 namespace {
@@ -347,7 +346,7 @@ TEST_F(SockDns, StaleReplyOfAnotherRequestIsIgnored)
     StartHeld(run, "gamma");
     ASSERT_EQ(1u, gHeld.size());
     // a reply for a request nobody waits for (one cancelled earlier)
-    PostMessageA(gHiddenWindow, PM_LOOKUP_DONE, 0x3FFF,
+    PostMessageA(gApp.hiddenWindow, PM_LOOKUP_DONE, 0x3FFF,
                  WSAMAKEASYNCREPLY(0, WSAHOST_NOT_FOUND));
     TEST_Pump(30);
     EXPECT_TRUE(ASYNC_ThreadExists(run.thread));

@@ -7,7 +7,28 @@
 #include "core/prefs.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
-#include "shell/hidden.h"
+
+/* The socket and host-lookup notices go to a window of the tests' own that
+ * hands them to the network as the program's hidden window does. */
+static LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PM_SOCKET_EVENT)
+        return NET_OnSocketEvent(wParam, lParam);
+    if (message == PM_LOOKUP_DONE)
+        return NET_OnLookupDone(wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static HWND NoticeWindow(void)
+{
+    WNDCLASSA cls;
+    memset(&cls, 0, sizeof cls);
+    cls.lpfnWndProc = NoticeProc;
+    cls.hInstance = gApp.instance;
+    cls.lpszClassName = "NetTestNotices";
+    RegisterClassA(&cls);
+    return CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, 0, 0, gApp.instance, 0);
+}
 
 int TEST_SocketsUp(void)
 {
@@ -22,12 +43,10 @@ int TEST_SocketsUp(void)
         gPrefs.Socket_Connect_Timeout = 120;
     if (!SOCK_IsAvailable())
         SOCK_Load(1);
-    if (!gHiddenWindow) {
-        HIDDEN_RegisterClass();
-        HIDDEN_Create();
-    }
+    if (!gApp.hiddenWindow)
+        gApp.hiddenWindow = NoticeWindow();
     NET_InitWaitTable();
-    return SOCK_IsAvailable() && gHiddenWindow != 0;
+    return SOCK_IsAvailable() && gApp.hiddenWindow != 0;
 }
 
 /* Dispatches every waiting message; 1 when there was one. */

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "core/app.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -22,8 +23,6 @@
 #include "net/socklib.h"
 #include "net/winrecord.h"
 #include "net_fixture.h"
-#include "shell/hidden.h"
-#include "shell/messages.h"
 #include "sock_fixture.h"
 
 namespace {
@@ -191,13 +190,13 @@ TEST_F(SockSteps, TimeOutMovesToTheNextAddress)
     ASSERT_NE(INVALID_SOCKET, waiting) << "the connect to a full backlog did not wait";
     // the attempt's timer runs on the hidden window under the socket's id;
     // its expiry comes as the timer message
-    PostMessageA(gHiddenWindow, WM_TIMER, waiting, (LPARAM)NET_ConnectTimerProc);
+    PostMessageA(gApp.hiddenWindow, WM_TIMER, waiting, (LPARAM)NET_ConnectTimerProc);
     ASSERT_TRUE(TEST_RunUntilEnded(run.thread, 5000));
     EXPECT_EQ(0, run.result);
     Keep(run.socket);
     EXPECT_EQ(TEST_Loopback(1), run.connected);
     EXPECT_EQ(1, run.host.indexInUse);
-    EXPECT_FALSE(KillTimer(gHiddenWindow, waiting));   // no timer left behind
+    EXPECT_FALSE(KillTimer(gApp.hiddenWindow, waiting));   // no timer left behind
 }
 
 TEST_F(SockSteps, EveryAddressTimingOutGivesMinusOne)
@@ -209,8 +208,8 @@ TEST_F(SockSteps, EveryAddressTimingOutGivesMinusOne)
     for (int attempt = 0; attempt < 2; attempt++) {
         SOCKET waiting = WaitingSocket(run.thread, 3000);
         ASSERT_NE(INVALID_SOCKET, waiting) << attempt;
-        EXPECT_TRUE(KillTimer(gHiddenWindow, waiting)) << "no connect timer under the socket's id";
-        NET_ConnectTimerProc(gHiddenWindow, WM_TIMER, waiting, 0);
+        EXPECT_TRUE(KillTimer(gApp.hiddenWindow, waiting)) << "no connect timer under the socket's id";
+        NET_ConnectTimerProc(gApp.hiddenWindow, WM_TIMER, waiting, 0);
         TEST_Pump(20);
     }
     ASSERT_TRUE(TEST_RunUntilEnded(run.thread, 3000));
@@ -230,12 +229,12 @@ TEST_F(SockSteps, OtherConnectErrorEndsAtOnceLeavingTheSocketToTheCaller)
     SOCKET waiting = WaitingSocket(run.thread, 3000);
     ASSERT_NE(INVALID_SOCKET, waiting);
     // host unreachable is not among the errors that move on
-    PostMessageA(gHiddenWindow, PM_SOCKET_EVENT, waiting, WSAMAKESELECTREPLY(FD_CONNECT, 10065));
+    PostMessageA(gApp.hiddenWindow, PM_SOCKET_EVENT, waiting, WSAMAKESELECTREPLY(FD_CONNECT, 10065));
     ASSERT_TRUE(TEST_RunUntilEnded(run.thread, 3000));
     EXPECT_EQ(-1, run.result);
     EXPECT_EQ(waiting, run.socket);
     EXPECT_EQ(0, run.host.indexInUse);
-    EXPECT_FALSE(KillTimer(gHiddenWindow, waiting));
+    EXPECT_FALSE(KillTimer(gApp.hiddenWindow, waiting));
     EXPECT_EQ(0, SOCK_closesocket(run.socket));   // still open, the caller's to close
     EXPECT_EQ(INVALID_SOCKET, TEST_Accept(listener, 100));   // the next address was not tried
 }
@@ -252,11 +251,11 @@ TEST_F(SockSteps, EndingTheThreadWhileConnectingLeavesNothingBehind)
     EXPECT_EQ(-1, run.result);
     EXPECT_EQ(0u, run.socket);
     EXPECT_EQ(0, TEST_WaitSlotsInUse());
-    EXPECT_FALSE(KillTimer(gHiddenWindow, waiting));
+    EXPECT_FALSE(KillTimer(gApp.hiddenWindow, waiting));
     EXPECT_EQ(-1, SOCK_closesocket(waiting));   // already closed
     // late notices find no slot
-    NET_ConnectTimerProc(gHiddenWindow, WM_TIMER, waiting, 0);
-    PostMessageA(gHiddenWindow, PM_SOCKET_EVENT, waiting, WSAMAKESELECTREPLY(FD_CONNECT, 0));
+    NET_ConnectTimerProc(gApp.hiddenWindow, WM_TIMER, waiting, 0);
+    PostMessageA(gApp.hiddenWindow, PM_SOCKET_EVENT, waiting, WSAMAKESELECTREPLY(FD_CONNECT, 0));
     TEST_Pump(20);
     EXPECT_EQ(0, TEST_WaitSlotsInUse());
 }

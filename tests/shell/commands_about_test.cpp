@@ -14,6 +14,7 @@
 #include "core/window.h"
 #include "lumeret_shell_ids.h"
 #include "net/http.h"
+#include "net/socklib.h"
 #include "shell/about.h"
 #include "shell/commands.h"
 #include "shell/frame.h"
@@ -133,6 +134,7 @@ protected:
     {
         RegisterShellClasses();
         HIDDEN_Create();
+        SOCK_Unload();   // as after "-local": no socket library bound
     }
     static void TearDownTestSuite()
     {

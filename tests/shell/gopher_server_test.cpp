@@ -7,22 +7,23 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "../net/alloc_counter.h"
+#include "../net/load_fixture.h"
+#include "../net/net_fixture.h"
+#include "../net/peer_fixture.h"
+#include "../net/sock_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/docdump.h"
 #include "document/document.h"
-#include "load_fixture.h"
 #include "net/loadurl.h"
 #include "net/mime.h"
 #include "net/netsock.h"
 #include "net/request.h"
 #include "net/response.h"
 #include "net/winrecord.h"
-#include "net_fixture.h"
-#include "peer_fixture.h"
 #include "shell/frame.h"
-#include "sock_fixture.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "../media/media_fixture.h"
 #include "core/prefs.h"
 #include "document/clientmap.h"
 #include "document/document.h"
 #include "document/element.h"
 #include "document/imageload.h"
 #include "media/imagecache.h"
-#include "media_fixture.h"
 #include "net/alloc_counter.h"
 #include "net/request.h"
 

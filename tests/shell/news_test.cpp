@@ -8,21 +8,22 @@
 
 #include <string>
 
+#include "../net/load_fixture.h"
+#include "../net/net_fixture.h"
+#include "../net/peer_fixture.h"
+#include "../net/sock_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
+#include "document/docdump.h"
 #include "document/document.h"
-#include "load_fixture.h"
 #include "net/loadurl.h"
 #include "net/netsock.h"
 #include "net/news.h"
 #include "net/request.h"
 #include "net/response.h"
 #include "net/winrecord.h"
-#include "net_fixture.h"
-#include "peer_fixture.h"
 #include "shell/frame.h"
-#include "sock_fixture.h"
 
 namespace {
 

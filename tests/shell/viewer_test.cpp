@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "../media/gif_writer.h"
+#include "../media/picture_files.h"
 #include "core/app.h"
 #include "core/atom.h"
 #include "core/hashlist.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "gif_writer.h"
 #include "lumeret_ids.h"
 #include "media/jpeg.h"
 #include "net/filewriter.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "picture_files.h"
 #include "shell/auxwindow.h"
 #include "shell/viewer.h"
 #include "shell/winmenu.h"

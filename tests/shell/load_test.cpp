@@ -11,7 +11,9 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "../net/alloc_counter.h"
+#include "../net/load_fixture.h"
+#include "../net/peer_fixture.h"
 #include "core/async.h"
 #include "core/list.h"
 #include "core/url.h"
@@ -19,12 +21,10 @@
 #include "document/docdump.h"
 #include "document/document.h"
 #include "document/element.h"
-#include "load_fixture.h"
 #include "net/history.h"
 #include "net/loadurl.h"
 #include "net/request.h"
 #include "net/winrecord.h"
-#include "peer_fixture.h"
 #include "shell/frame.h"
 #include "shell/globhist.h"
 

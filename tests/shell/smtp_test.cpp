@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "../net/load_fixture.h"
+#include "../net/net_fixture.h"
+#include "../net/peer_fixture.h"
+#include "../net/sock_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "load_fixture.h"
 #include "net/netsock.h"
 #include "net/request.h"
 #include "net/response.h"
 #include "net/smtp.h"
 #include "net/winrecord.h"
-#include "net_fixture.h"
-#include "peer_fixture.h"
 #include "shell/frame.h"
 #include "shell/mailwin.h"
-#include "sock_fixture.h"
 
 namespace {
 

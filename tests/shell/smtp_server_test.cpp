@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "../net/alloc_counter.h"
+#include "../net/load_fixture.h"
+#include "../net/net_fixture.h"
+#include "../net/peer_fixture.h"
+#include "../net/sock_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
-#include "load_fixture.h"
 #include "lumeret_ids.h"
 #include "net/http.h"
 #include "net/loadurl.h"
@@ -22,11 +25,8 @@
 #include "net/response.h"
 #include "net/smtp.h"
 #include "net/winrecord.h"
-#include "net_fixture.h"
-#include "peer_fixture.h"
 #include "shell/frame.h"
 #include "shell/mailwin.h"
-#include "sock_fixture.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../media/gif_writer.h"
+#include "../media/media_fixture.h"
+#include "../media/picture_files.h"
 #include "core/async.h"
 #include "core/busy.h"
 #include "core/prefs.h"
@@ -18,16 +21,13 @@
 #include "document/document.h"
 #include "document/element.h"
 #include "document/imageload.h"
-#include "gif_writer.h"
 #include "media/imagecache.h"
-#include "media_fixture.h"
 #include "net/alloc_counter.h"
 #include "net/converter.h"
 #include "net/file.h"
 #include "net/protocol.h"
 #include "net/request.h"
 #include "net/stream.h"
-#include "picture_files.h"
 
 namespace {
 
