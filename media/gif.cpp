@@ -371,8 +371,23 @@ static void GIF_FlushDither(GifDecoder *d)
 static int GIF_DecodeRow(GifSource *s, GifDecoder *d, uint8_t *line)
 {
     int toCube = d->colorMode == GIF_MODE_CUBE && !d->dither;
+    GifLzw *l = &d->lzw;
     while (d->column < d->width) {
-        int v = GIF_LzwNextPixel(s, &d->lzw);
+        /* The rest of a code's string is taken off its stack in one go:
+         * one call a pixel costs more than the decoding itself. */
+        if (!toCube && l->stackPointer > 0) {
+            int n = d->width - d->column;
+            if (n > l->stackPointer)
+                n = l->stackPointer;
+            const int32_t *top = l->stack + l->stackPointer;
+            uint8_t *out = line + d->column;
+            for (int i = 0; i < n; i++)
+                out[i] = (uint8_t)top[-1 - i];
+            l->stackPointer -= n;
+            d->column += n;
+            continue;
+        }
+        int v = GIF_LzwNextPixel(s, l);
         if (v < 0)
             return v;
         v &= 0xFF;

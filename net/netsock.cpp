@@ -185,9 +185,9 @@ enum { PROBE_SCRATCH = 2048, PROBE_MAX_READS = 64 };
 
 int NET_ProbeConnection(SOCKET socket)
 {
+    /* The socket is non-blocking since NET_OpenSocket made it: asking
+     * again would cost a call into the socket layer per request. */
     char scratch[PROBE_SCRATCH];
-    u_long nonBlocking = 1;
-    SOCK_ioctlsocket(socket, FIONBIO, &nonBlocking);
     int n = 0;
     for (int reads = 0; reads < PROBE_MAX_READS; reads++) {
         n = SOCK_recv(socket, scratch, sizeof scratch, 0);
