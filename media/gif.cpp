@@ -338,6 +338,23 @@ static void GIF_LzwRun(GifLzw *l, uint8_t *line, int *column, int width)
         if (code == clear || code == end)
             break;
         bit += size;
+        if (code < clear) {
+            /* A single pixel: the entries below the clear code stand for
+             * themselves once the tables were reset. */
+            firstCode = code;
+            if (nextFree < GIF_MAX_CODES) {
+                prefix[nextFree] = oldCode;
+                suffix[nextFree] = code;
+                nextFree++;
+                if (nextFree >= limit && limit < GIF_MAX_CODES) {
+                    limit *= 2;
+                    size++;
+                }
+            }
+            oldCode = code;
+            line[col++] = (uint8_t)code;
+            continue;
+        }
         int incode = code;
         if (code >= nextFree) {
             stack[sp++] = firstCode;
