@@ -66,13 +66,22 @@ void GDOC_SetScrollRange(HWND window, int bar, int minimum, int maximum, int pag
     SetRange(window, bar, minimum, maximum, page, redraw);
 }
 
-/* The thumb's place; a bar whose range just changed is redrawn by this
- * call even when the place stays. */
-static void SetPosition(HWND window, int bar, int position, int rangeChanged)
+static int BarShown(HWND window, int bar)
+{
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    return (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+/* The thumb's place.  A bar whose range just changed is redrawn by this
+ * call even when the place stays; one that came or went with the change
+ * is not: its frame change brings the paint of the window's edges, and
+ * drawing a bar costs milliseconds under some window systems. */
+static void SetPosition(HWND window, int bar, int position, int rangeChanged, int wasShown)
 {
     if (!rangeChanged && GetScrollPos(window, bar) == position)
         return;
-    SetScrollPos(window, bar, position, TRUE);
+    BOOL redraw = !rangeChanged || (wasShown && BarShown(window, bar));
+    SetScrollPos(window, bar, position, redraw);
 }
 
 static int BottomSpace(Document *d)
@@ -120,18 +129,20 @@ int GDOC_SetScrollBars(WindowRecord *w)
     if (unit < 1)
         unit = 1;
     d->scrollUnit = unit;
+    int shown = BarShown(w->viewWindow, SB_VERT);
     int changed = SetRange(w->viewWindow, SB_VERT, 0, range / unit, height / unit, FALSE);
     if (w->scrollY > d->maxScrollY)
         w->scrollY = d->maxScrollY;
-    SetPosition(w->viewWindow, SB_VERT, w->scrollY / unit, changed);
+    SetPosition(w->viewWindow, SB_VERT, w->scrollY / unit, changed, shown);
 
     int maxX = d->extentWidth - width;
     d->maxScrollX = maxX > 0 ? maxX : 0;
     int hrange = HasScrollInfo() ? d->extentWidth : d->maxScrollX;
+    shown = BarShown(w->viewWindow, SB_HORZ);
     changed = SetRange(w->viewWindow, SB_HORZ, 0, hrange, width, FALSE);
     if (w->scrollX > d->maxScrollX)
         w->scrollX = d->maxScrollX;
-    SetPosition(w->viewWindow, SB_HORZ, w->scrollX, changed);
+    SetPosition(w->viewWindow, SB_HORZ, w->scrollX, changed, shown);
     return w->scrollX != oldX || w->scrollY != oldY;
 }
 
