@@ -110,6 +110,13 @@ static int Page(const char *url, const char *first)
     if (first) {
         FRAME_OpenNewWindow(first, 0, 0, 0, 0, 0, 0);
         RunUntilIdle(60);
+        /* Its paints are still queued when its load ends: they are part of
+         * making the window, not of loading the page. */
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
         window = FRAME_GetTopFrame();
     }
     double start = Now();

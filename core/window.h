@@ -65,6 +65,7 @@ struct WindowRecord {
     int statusHeight;          /* status-bar height at creation */
     int gaugePercent;          /* percentage the gauge shows now */
     char statusText[256];      /* empty: the top busy message is shown instead */
+    int statusPaintPending;    /* the status field is invalidated and waits for its paint */
     BevelBox statusBox;        /* the status bar's text field */
     BevelBox gaugeBox;         /* the status bar's progress gauge */
     int contextElement;        /* element of the last context menu */

@@ -141,7 +141,13 @@ static int GIF_ReadSubBlock(GifSource *s, GifCopy *c, uint8_t *destination)
 
 static void GIF_LzwResetTables(GifLzw *l)
 {
-    for (int i = 0; i < GIF_MAX_CODES; i++) {
+    /* Once the tables were reset for this image, only the entries added
+     * since differ from reset ones: a clear every few thousand codes then
+     * costs no walk over the whole table. */
+    int from = l->tablesReset ? l->clearCode : 0;
+    int to = l->tablesReset ? l->nextFree : GIF_MAX_CODES;
+    l->tablesReset = 1;
+    for (int i = from; i < to; i++) {
         l->prefix[i] = 0;
         l->suffix[i] = i < l->clearCode ? i : 0;
     }
@@ -168,6 +174,7 @@ static void GIF_LzwInit(GifLzw *l, int minCodeSize)
     l->skipping = 0;
     l->oldCode = -99;
     l->stackPointer = 0;
+    l->tablesReset = 0;
     memset(&l->copy, 0, sizeof l->copy);
 }
 
@@ -226,6 +233,43 @@ static int GIF_LzwSkipRest(GifSource *s, GifLzw *l)
     return -2;
 }
 
+/* A code of the string table after the first: pushes its string (the
+ * first pixel is answered, the rest stays on the stack) and adds the next
+ * entry. */
+static inline int GIF_LzwExpand(GifLzw *l, int code)
+{
+    int incode = code;
+    if (code >= l->nextFree) {
+        l->stack[l->stackPointer++] = l->firstCode;
+        code = l->oldCode;
+    }
+    /* A circular entry or an exhausted stack means corrupt data: the code
+     * itself stands for the pixel and decoding goes on. */
+    while (code >= l->clearCode) {
+        if (l->stackPointer >= GIF_STACK_SIZE)
+            return code;
+        l->stack[l->stackPointer++] = l->suffix[code];
+        if (l->prefix[code] == code)
+            return code;
+        code = l->prefix[code];
+    }
+    if (l->stackPointer >= GIF_STACK_SIZE)
+        return code;
+    l->firstCode = l->suffix[code];
+    l->stack[l->stackPointer++] = l->firstCode;
+    if (l->nextFree < GIF_MAX_CODES) {
+        l->prefix[l->nextFree] = l->oldCode;
+        l->suffix[l->nextFree] = l->firstCode;
+        l->nextFree++;
+        if (l->nextFree >= l->codeLimit && l->codeLimit < GIF_MAX_CODES) {
+            l->codeLimit *= 2;
+            l->codeSize++;
+        }
+    }
+    l->oldCode = incode;
+    return l->stack[--l->stackPointer];
+}
+
 /* The next pixel value; -1 to wait for data, -2 at the end of the data. */
 static int GIF_LzwNextPixel(GifSource *s, GifLzw *l)
 {
@@ -259,36 +303,102 @@ static int GIF_LzwNextPixel(GifSource *s, GifLzw *l)
     if (code == l->endCode)
         return GIF_LzwSkipRest(s, l);
 
-    int incode = code;
-    if (code >= l->nextFree) {
-        l->stack[l->stackPointer++] = l->firstCode;
-        code = l->oldCode;
-    }
-    /* A circular entry or an exhausted stack means corrupt data: the code
-     * itself stands for the pixel and decoding goes on. */
-    while (code >= l->clearCode) {
-        if (l->stackPointer >= GIF_STACK_SIZE)
-            return code;
-        l->stack[l->stackPointer++] = l->suffix[code];
-        if (l->prefix[code] == code)
-            return code;
-        code = l->prefix[code];
-    }
-    if (l->stackPointer >= GIF_STACK_SIZE)
-        return code;
-    l->firstCode = l->suffix[code];
-    l->stack[l->stackPointer++] = l->firstCode;
-    if (l->nextFree < GIF_MAX_CODES) {
-        l->prefix[l->nextFree] = l->oldCode;
-        l->suffix[l->nextFree] = l->firstCode;
-        l->nextFree++;
-        if (l->nextFree >= l->codeLimit && l->codeLimit < GIF_MAX_CODES) {
-            l->codeLimit *= 2;
-            l->codeSize++;
+    return GIF_LzwExpand(l, code);
+}
+
+/* The common codes of a row, with the reader's state in locals (a store
+ * into the row may alias any field, which would otherwise be read again
+ * after every pixel).  Works as GIF_LzwNextPixel does; stops at the row's
+ * end, at a clear or end code, and where the next code's bits are not
+ * buffered yet, leaving those to the full step.  Only after the first
+ * code following a clear, outside the skip to the terminator. */
+static void GIF_LzwRun(GifLzw *l, uint8_t *line, int *column, int width)
+{
+    int col = *column;
+    int bit = l->currentBit, size = l->codeSize, nextFree = l->nextFree, limit = l->codeLimit;
+    int oldCode = l->oldCode, firstCode = l->firstCode, sp = l->stackPointer;
+    const int lastBit = l->lastBit, clear = l->clearCode, end = l->endCode;
+    int32_t *const prefix = l->prefix, *const suffix = l->suffix, *const stack = l->stack;
+    const uint8_t *const buffer = l->buffer;
+    while (col < width) {
+        if (sp > 0) {
+            int n = width - col < sp ? width - col : sp;
+            for (int i = 0; i < n; i++)
+                line[col + i] = (uint8_t)stack[sp - 1 - i];
+            sp -= n;
+            col += n;
+            continue;
         }
+        if (bit + size > lastBit)
+            break;
+        int at = bit >> 3;
+        uint32_t bits = (uint32_t)buffer[at] | ((uint32_t)buffer[at + 1] << 8) |
+                        ((uint32_t)buffer[at + 2] << 16);
+        int code = (int)((bits >> (bit & 7)) & ((1u << size) - 1));
+        if (code == clear || code == end)
+            break;
+        bit += size;
+        if (code < clear) {
+            /* A single pixel: the entries below the clear code stand for
+             * themselves once the tables were reset. */
+            firstCode = code;
+            if (nextFree < GIF_MAX_CODES) {
+                prefix[nextFree] = oldCode;
+                suffix[nextFree] = code;
+                nextFree++;
+                if (nextFree >= limit && limit < GIF_MAX_CODES) {
+                    limit *= 2;
+                    size++;
+                }
+            }
+            oldCode = code;
+            line[col++] = (uint8_t)code;
+            continue;
+        }
+        int incode = code;
+        if (code >= nextFree) {
+            stack[sp++] = firstCode;
+            code = oldCode;
+        }
+        int corrupt = 0;
+        while (code >= clear) {
+            if (sp >= GIF_STACK_SIZE) {
+                corrupt = 1;
+                break;
+            }
+            stack[sp++] = suffix[code];
+            if (prefix[code] == code) {
+                corrupt = 1;
+                break;
+            }
+            code = prefix[code];
+        }
+        if (corrupt || sp >= GIF_STACK_SIZE) {
+            line[col++] = (uint8_t)code;
+            continue;
+        }
+        firstCode = suffix[code];
+        stack[sp++] = firstCode;
+        if (nextFree < GIF_MAX_CODES) {
+            prefix[nextFree] = oldCode;
+            suffix[nextFree] = firstCode;
+            nextFree++;
+            if (nextFree >= limit && limit < GIF_MAX_CODES) {
+                limit *= 2;
+                size++;
+            }
+        }
+        oldCode = incode;
+        line[col++] = (uint8_t)stack[--sp];
     }
-    l->oldCode = incode;
-    return l->stack[--l->stackPointer];
+    *column = col;
+    l->currentBit = bit;
+    l->codeSize = size;
+    l->nextFree = nextFree;
+    l->codeLimit = limit;
+    l->oldCode = oldCode;
+    l->firstCode = firstCode;
+    l->stackPointer = sp;
 }
 
 /* --- Colours ------------------------------------------------------------- */
@@ -371,8 +481,14 @@ static void GIF_FlushDither(GifDecoder *d)
 static int GIF_DecodeRow(GifSource *s, GifDecoder *d, uint8_t *line)
 {
     int toCube = d->colorMode == GIF_MODE_CUBE && !d->dither;
+    GifLzw *l = &d->lzw;
     while (d->column < d->width) {
-        int v = GIF_LzwNextPixel(s, &d->lzw);
+        if (!toCube && !l->fresh && !l->skipping && l->oldCode >= 0) {
+            GIF_LzwRun(l, line, &d->column, d->width);
+            if (d->column >= d->width)
+                break;
+        }
+        int v = GIF_LzwNextPixel(s, l);
         if (v < 0)
             return v;
         v &= 0xFF;

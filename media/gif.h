@@ -71,6 +71,7 @@ struct GifLzw {
     int oldCode;
     int pending;           /* a sub-block read is under way */
     int skipping;          /* after the end code: skipping to the terminator */
+    int tablesReset;       /* the tables were reset whole for this image */
 };
 
 /* The settings a decoder follows, copied when it is made. */

@@ -185,9 +185,9 @@ enum { PROBE_SCRATCH = 2048, PROBE_MAX_READS = 64 };
 
 int NET_ProbeConnection(SOCKET socket)
 {
+    /* The socket is non-blocking since NET_OpenSocket made it: asking
+     * again would cost a call into the socket layer per request. */
     char scratch[PROBE_SCRATCH];
-    u_long nonBlocking = 1;
-    SOCK_ioctlsocket(socket, FIONBIO, &nonBlocking);
     int n = 0;
     for (int reads = 0; reads < PROBE_MAX_READS; reads++) {
         n = SOCK_recv(socket, scratch, sizeof scratch, 0);
@@ -227,7 +227,15 @@ long NET_ConnectTimeout(int count)
 
 /* --- Steps. */
 
-enum { STEP_WAITING = 1, STEP_NEXT_ADDRESS = 2 };
+enum { STEP_WAITING = 1, STEP_NEXT_ADDRESS = 2, STEP_POLLING = 3 };
+
+/* A reply to a request just sent often arrives within a fraction of a
+ * millisecond.  For that long an empty read is tried again at the next
+ * slices, the thread staying runnable, before the socket's notification is
+ * switched on: that costs two calls into the socket layer, a notice
+ * through the message queue and the wait for it.  A few tries cost little
+ * when the data takes longer. */
+enum { RECV_POLLS = 12 };
 
 static void Interest(SOCKET socket, long events)
 {
@@ -427,6 +435,10 @@ static int Read(NetRecvParams *p)
         return RecvDone(p, n);
     if (SOCK_WSAGetLastError() != NET_WOULDBLOCK)
         return RecvDone(p, -1);
+    if (!p->waiting && p->polls < RECV_POLLS) {
+        p->polls++;
+        return STEP_POLLING;
+    }
     if (!p->waiting) {
         /* Nothing there yet: only now ask to be told, and read once more,
          * so that data arriving in between is not missed. */
@@ -448,6 +460,9 @@ int NET_Recv_Async(WindowRecord *window, int state, void **params)
         /* Data that is already there is taken without switching the
          * socket's notification on and off. */
         p->waiting = 0;
+        p->polls = 0;
+        return Read(p);
+    case STEP_POLLING:
         return Read(p);
     case STEP_WAITING:
         if (!TakeOrWaitAgain(p->socket, &event))

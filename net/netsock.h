@@ -82,8 +82,9 @@ void CALLBACK NET_ConnectTimerProc(HWND window, UINT message, UINT_PTR timerId, 
  * INVALID_SOCKET on failure. */
 SOCKET NET_OpenSocket(int family, int type, int protocol);
 void NET_Close(SOCKET socket);
-/* 0 when a kept connection is still open (whatever the server sent on it
- * meanwhile is read and dropped), -1 when it cannot be used again. */
+/* 0 when a kept connection (a socket of NET_OpenSocket) is still open
+ * (whatever the server sent on it meanwhile is read and dropped), -1 when
+ * it cannot be used again. */
 int NET_ProbeConnection(SOCKET socket);
 /* The load status after a failed socket operation: always -1. */
 int NET_ErrorStatus(const char *operation);

@@ -26,6 +26,7 @@ struct NetRecvParams {
     int maxLength;
     int *result;
     int waiting;        /* the step's own: socket notification is on */
+    int polls;          /* the step's own: reads tried again without notification */
 };
 
 /* The receive step: NET_Recv_Async of the socket layer; tests may put a

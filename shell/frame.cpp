@@ -190,8 +190,16 @@ int FRAME_OpenLocalFile(HWND frame, const char *path)
 
 void FRAME_SetTitle(WindowRecord *w, const char *text)
 {
-    if (w && w->frameWindow)
-        SetWindowTextA(w->frameWindow, text ? text : "");
+    if (!w || !w->frameWindow)
+        return;
+    /* A page sets its title several times while it loads; each change
+     * goes out to the window system, an unchanged one is not sent. */
+    const char *wanted = text ? text : "";
+    char shown[512];
+    int n = GetWindowTextA(w->frameWindow, shown, sizeof shown);
+    if (n < (int)sizeof shown - 1 && strcmp(shown, wanted) == 0)
+        return;
+    SetWindowTextA(w->frameWindow, wanted);
 }
 
 WindowRecord *FRAME_GetTopFrame(void)

@@ -204,9 +204,13 @@ void BHBAR_DrawStatusText(WindowRecord *w)
             DrawText(w, 0);
         return;
     }
-    HDC dc = GetDC(w->statusWindow);
-    DrawText(w, dc);
-    ReleaseDC(w->statusWindow, dc);
+    /* A page of many pictures changes the text several times a picture:
+     * the field is drawn once, by the paint the next look at the message
+     * queue brings, with the text of that moment. */
+    if (w->statusPaintPending)
+        return;
+    w->statusPaintPending = 1;
+    InvalidateRect(w->statusWindow, &w->statusBox.inner, FALSE);
 }
 
 void BHBAR_UpdateGauge(WindowRecord *w, int percent)
@@ -220,6 +224,11 @@ void BHBAR_UpdateGauge(WindowRecord *w, int percent)
             w->gaugePercent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
         return;
     }
+    /* Every push and pop of the busy stack sets the gauge, mostly to what
+     * it shows already. */
+    int shown = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    if (shown == w->gaugePercent)
+        return;
     HDC dc = GetDC(w->statusWindow);
     DrawGauge(w, dc, percent);
     ReleaseDC(w->statusWindow, dc);
@@ -229,6 +238,8 @@ static void Paint(HWND bar, WindowRecord *w)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(bar, &ps);
+    if (w)
+        w->statusPaintPending = 0;
     RECT r;
     GetClientRect(bar, &r);
     int b = gApp.borderHeight ? gApp.borderHeight : 1;
@@ -263,6 +274,7 @@ LRESULT CALLBACK BHBAR_WndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
             BHBAR_Layout(w, cs->cx, cs->cy, gApp.borderHeight ? gApp.borderHeight : 1,
                          gApp.smallScreen);
             w->gaugePercent = 0;
+            w->statusPaintPending = 0;
         }
         return 0;
     }

@@ -31,20 +31,57 @@ void GDOC_GetScrollArea(WindowRecord *w, RECT *area)
     area->bottom = r.bottom - r.top;
 }
 
-void GDOC_SetScrollRange(HWND window, int bar, int minimum, int maximum, int page, BOOL redraw)
+/* Under some window systems every change of a bar's range redraws or
+ * even re-frames the view, which costs more than a whole layout step; a
+ * bar that already shows the values is left alone.  Answers 1 when the
+ * bar was changed. */
+static int SetRange(HWND window, int bar, int minimum, int maximum, int page, BOOL redraw)
 {
     if (HasScrollInfo()) {
         SCROLLINFO si;
         memset(&si, 0, sizeof si);
         si.cbSize = sizeof si;
         si.fMask = SIF_RANGE | SIF_PAGE;
+        UINT wanted = page > 0 ? (UINT)page : 0;
+        if (GetScrollInfo(window, bar, &si) && si.nMin == minimum && si.nMax == maximum &&
+            si.nPage == wanted)
+            return 0;
+        si.fMask = SIF_RANGE | SIF_PAGE;
         si.nMin = minimum;
         si.nMax = maximum;
-        si.nPage = page > 0 ? page : 0;
+        si.nPage = wanted;
         SetScrollInfo(window, bar, &si, redraw);
     } else {
+        int low = 0, high = 0;
+        GetScrollRange(window, bar, &low, &high);
+        if (low == minimum && high == maximum)
+            return 0;
         SetScrollRange(window, bar, minimum, maximum, redraw);
     }
+    return 1;
+}
+
+void GDOC_SetScrollRange(HWND window, int bar, int minimum, int maximum, int page, BOOL redraw)
+{
+    SetRange(window, bar, minimum, maximum, page, redraw);
+}
+
+static int BarShown(HWND window, int bar)
+{
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    return (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+/* The thumb's place.  A bar whose range just changed is redrawn by this
+ * call even when the place stays; one that came or went with the change
+ * is not: its frame change brings the paint of the window's edges, and
+ * drawing a bar costs milliseconds under some window systems. */
+static void SetPosition(HWND window, int bar, int position, int rangeChanged, int wasShown)
+{
+    if (!rangeChanged && GetScrollPos(window, bar) == position)
+        return;
+    BOOL redraw = !rangeChanged || (wasShown && BarShown(window, bar));
+    SetScrollPos(window, bar, position, redraw);
 }
 
 static int BottomSpace(Document *d)
@@ -92,18 +129,20 @@ int GDOC_SetScrollBars(WindowRecord *w)
     if (unit < 1)
         unit = 1;
     d->scrollUnit = unit;
-    GDOC_SetScrollRange(w->viewWindow, SB_VERT, 0, range / unit, height / unit, FALSE);
+    int shown = BarShown(w->viewWindow, SB_VERT);
+    int changed = SetRange(w->viewWindow, SB_VERT, 0, range / unit, height / unit, FALSE);
     if (w->scrollY > d->maxScrollY)
         w->scrollY = d->maxScrollY;
-    SetScrollPos(w->viewWindow, SB_VERT, w->scrollY / unit, TRUE);
+    SetPosition(w->viewWindow, SB_VERT, w->scrollY / unit, changed, shown);
 
     int maxX = d->extentWidth - width;
     d->maxScrollX = maxX > 0 ? maxX : 0;
     int hrange = HasScrollInfo() ? d->extentWidth : d->maxScrollX;
-    GDOC_SetScrollRange(w->viewWindow, SB_HORZ, 0, hrange, width, FALSE);
+    shown = BarShown(w->viewWindow, SB_HORZ);
+    changed = SetRange(w->viewWindow, SB_HORZ, 0, hrange, width, FALSE);
     if (w->scrollX > d->maxScrollX)
         w->scrollX = d->maxScrollX;
-    SetScrollPos(w->viewWindow, SB_HORZ, w->scrollX, TRUE);
+    SetPosition(w->viewWindow, SB_HORZ, w->scrollX, changed, shown);
     return w->scrollX != oldX || w->scrollY != oldY;
 }
 

@@ -397,6 +397,46 @@ TEST(GifDecoder, MalformedCodesNeverCrash)
     }
 }
 
+TEST(GifDecoder, MalformedCodesDecodeAlikeInTheFastAndTheStepwisePath)
+{
+    /* Indices are decoded by a run over the buffered codes, cube colours
+     * code by code.  With a palette whose colour i is the cube's colour i,
+     * both must give the same values for corrupt strings, codes beyond the
+     * table and circular entries, however the data is cut. */
+    unsigned seed = 7;
+    int compared = 0;
+    for (int round = 0; round < 160; round++) {
+        GifPlan random = Pattern(3 + round % 41, 2 + round % 19, 4);
+        random.minCodeSize = 2 + round % 6;
+        random.globalColors.clear();
+        for (int i = 0; i < (1 << random.minCodeSize); i++)
+            random.globalColors.push_back(
+                Rgb{(uint8_t)(51 * (i / 36)), (uint8_t)(51 * (i / 6 % 6)), (uint8_t)(51 * (i % 6))});
+        random.interlaced = round % 4 == 0;
+        std::vector<std::pair<int, int>> garbage;
+        for (int i = 0; i < 300; i++) {
+            seed = seed * 1103515245u + 12345u;
+            int size = 3 + (int)((seed >> 20) % 10);
+            garbage.push_back({(int)((seed >> 8) & ((1u << size) - 1)), size});
+        }
+        std::string file = GifFileWithCodes(random, garbage);
+        for (int block : {0, 1, 5}) {
+            Decoded indices = Decode(file, Options(), block);
+            Decoded cube = Decode(file, Options(true, false), block);
+            ASSERT_EQ(indices.state, cube.state) << "round " << round << ", block " << block;
+            ASSERT_EQ(indices.pixels.size(), cube.pixels.size());
+            for (size_t i = 0; i < indices.pixels.size(); i++) {
+                if (indices.pixels[i] >= random.globalColors.size())
+                    continue;   /* beyond the palette: no colour to compare */
+                ASSERT_EQ(indices.pixels[i], cube.pixels[i])
+                    << "round " << round << ", block " << block << ", pixel " << i;
+                compared++;
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
 TEST(GifDecoder, DecodesAWholeFileFromMemory)
 {
     GifPlan plan = Pattern(7, 5, 8);
