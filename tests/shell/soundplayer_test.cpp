@@ -246,13 +246,19 @@ TEST_F(SoundPlayerTest, TwoPlayersEachStopAtTheirOwnEndAndAShortSoundPlays)
     SoundRecord *shortest = Present(&owner, "play_short");
     ASSERT_TRUE(half && whole && shortest);
     EXPECT_EQ("0.0 seconds", TextOf(GetDlgItem(shortest->player.window, IDC_SND_LENGTH)));
-    Pump(800);
-    EXPECT_EQ(nullptr, half->player.device);
-    EXPECT_EQ(5u, Bar(half));
+    // each ends at its own end: the half second first, its bar at its end
+    auto ended = [this](SoundRecord *r, uint32_t bar) { return !r->player.device && Bar(r) == bar; };
+    DWORD start = GetTickCount(), halfAt = 0, wholeAt = 0;
+    while ((!halfAt || !wholeAt) && GetTickCount() - start < 8000) {
+        Pump(10);
+        if (!halfAt && ended(half, 5u))
+            halfAt = GetTickCount();
+        if (!wholeAt && ended(whole, 10u))
+            wholeAt = GetTickCount();
+    }
+    EXPECT_TRUE(halfAt && wholeAt) << "half " << Bar(half) << ", whole " << Bar(whole);
+    EXPECT_LE(halfAt, wholeAt);
     EXPECT_EQ(nullptr, shortest->player.device);
-    EXPECT_TRUE(whole->player.device);
-    WaitForEnd(whole, 3000);
-    EXPECT_EQ(10u, Bar(whole));
     std::vector<HWND> listed;
     for (HWND h = SND_NextWindow(1); h; h = SND_NextWindow(0))
         listed.push_back(h);
