@@ -12,9 +12,11 @@
 static_assert(sizeof(DocElement) == 88, "DocElement must stay 88 bytes");
 
 /* The addresses kept for a long document's elements: about what a document
- * at the builder's limit comes to, so that the array does not move while
- * the document arrives (a move holds the old and the new array at once). */
-#define ELEM_RANGE_LEAST (64u << 20)
+ * at the builder's limit comes to with the runs its layout splits, so that
+ * the array does not move while the document arrives (a move holds the old
+ * and the new array at once).  Only addresses are kept: pages are taken as
+ * the array grows. */
+#define ELEM_RANGE_LEAST (96u << 20)
 
 void ELEM_FreeArray(DocElement *elements)
 {
