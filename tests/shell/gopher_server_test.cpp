@@ -49,10 +49,7 @@ struct GopherServer : testing::Test {
     {
         ASSERT_TRUE(TEST_SocketsUp());
         ASSERT_FALSE(Port().empty()) << "the gophernicus fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
+        TEST_ReadyLoads();
         gPrefs.Gopher_Proxy_Server[0] = 0;
         w = WIN_New(WINDOW_BROWSER);
         ASSERT_TRUE(w);

@@ -43,10 +43,7 @@ struct NewsServer : testing::Test {
     {
         ASSERT_TRUE(TEST_SocketsUp());
         ASSERT_FALSE(Port().empty()) << "the sn fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
+        TEST_ReadyLoads();
         snprintf(gPrefs.NNTP_Server, sizeof gPrefs.NNTP_Server, "127.0.0.1:%s", Port().c_str());
         w = WIN_New(WINDOW_BROWSER);
         ASSERT_TRUE(w);

@@ -1,0 +1,31 @@
+/* A browser window whose loads go to a scripted peer on 127.0.0.1
+ * (tests/net/peer_fixture.h); its Errors window and the window are closed
+ * and the peer stopped at the end. */
+#ifndef TESTS_SHELL_PEER_WINDOW_FIXTURE_H
+#define TESTS_SHELL_PEER_WINDOW_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "../net/peer_fixture.h"
+
+struct Document;
+struct WindowRecord;
+
+struct PeerWindow : testing::Test {
+    WindowRecord *w = 0;
+    TestPeer peer;
+
+    void SetUp() override;
+    void TearDown() override;
+    /* The settings that send the protocol's loads to the peer. */
+    virtual void PointAtPeer() = 0;
+    /* Loads the address into the window; the document shown then. */
+    Document *Show(const std::string &url, DWORD ms = 10000);
+    /* Whether the Errors window says the load of the address failed. */
+    bool Failed(const std::string &url);
+};
+
+#endif
