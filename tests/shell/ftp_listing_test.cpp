@@ -27,6 +27,7 @@
 #include "net/response.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
+#include "load_window_fixture.h"
 #include "shell/frame.h"
 
 namespace {
@@ -70,15 +71,12 @@ struct FtpListings : FtpServer {
     }
     void TearDown() override
     {
-        if (w)
-            Plan_close(w);
-        TEST_RunThreadsFor(5000);
+        TEST_CloseLoadWindow(w, false);
         FtpServer::TearDown();
     }
     Document *Show(const std::string &url)
     {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(20000)) << url;
+        EXPECT_TRUE(TEST_LoadInWindow(w, url, 20000)) << url;
         return w->currentDoc;
     }
 };

@@ -12,7 +12,7 @@
 #include "../net/net_fixture.h"
 #include "../net/peer_fixture.h"
 #include "../net/sock_fixture.h"
-#include "peer_window_fixture.h"
+#include "load_window_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"

@@ -1,5 +1,5 @@
-/* A browser window whose loads go to a scripted peer. */
-#include "peer_window_fixture.h"
+/* Browser windows of the tests that load over real sockets. */
+#include "load_window_fixture.h"
 
 #include "../net/load_fixture.h"
 #include "../net/sock_fixture.h"
@@ -7,6 +7,22 @@
 #include "net/loadurl.h"
 #include "net/winrecord.h"
 #include "shell/frame.h"
+
+int TEST_LoadInWindow(WindowRecord *w, const std::string &url, DWORD ms)
+{
+    ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
+    return TEST_RunThreadsFor(ms);
+}
+
+void TEST_CloseLoadWindow(WindowRecord *w, bool closeErrors)
+{
+    if (w) {
+        if (closeErrors)
+            TEST_CloseErrors(w);
+        Plan_close(w);
+    }
+    TEST_RunThreadsFor(5000);
+}
 
 void PeerWindow::SetUp()
 {
@@ -20,17 +36,14 @@ void PeerWindow::SetUp()
 
 void PeerWindow::TearDown()
 {
-    TEST_CloseErrors(w);
-    Plan_close(w);
-    TEST_RunThreadsFor(5000);
+    TEST_CloseLoadWindow(w, true);
     peer.Close();
     peer.Wait();
 }
 
 Document *PeerWindow::Show(const std::string &url, DWORD ms)
 {
-    ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-    EXPECT_TRUE(TEST_RunThreadsFor(ms)) << url;
+    EXPECT_TRUE(TEST_LoadInWindow(w, url, ms)) << url;
     return w->currentDoc;
 }
 
