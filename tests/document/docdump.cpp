@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "../net/net_fixture.h"
 #include "core/async.h"
 #include "core/busy.h"
 #include "core/window.h"
@@ -105,27 +106,10 @@ void TestWindowFree(WindowRecord *window)
 {
     if (!window)
         return;
-    ASYNC_EndWindowThreads(window);
-    for (WindowRecord **p = &gWindowList; *p; p = &(*p)->next)
-        if (*p == window) {
-            *p = window->next;
-            break;
-        }
+    TEST_UnlistWindow(window);
     WIN_ReleaseCurrentDoc(window->currentDoc, window);
     DOCCACHE_FreeAll(window);
-    REQ_Free(window->pageRequest);
-    REQ_Free(window->postRequest);
-    REQ_Free(window->imageRequest);
-    HIST_Free(window);
-    WIN_CloseCachedConnection(&window->connection);
-    while (window->busyStack) {
-        BusyEntry *e = window->busyStack;
-        window->busyStack = e->next;
-        free(e->message);
-        free(e);
-    }
-    free(window->pendingURL);
-    free(window);
+    TEST_FreeWindowRecord(window);
 }
 
 std::string DumpDocument(Document *doc)

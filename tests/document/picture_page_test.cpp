@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../media/display_fixture.h"
 #include "../media/gif_writer.h"
 #include "../media/media_fixture.h"
 #include "core/app.h"
@@ -27,123 +28,13 @@
 
 namespace {
 
-/* A 32-bit top-down memory bitmap in a memory DC. */
-struct Canvas {
-    HDC dc = NULL;
-    HBITMAP bitmap = NULL;
-    HGDIOBJ old = NULL;
-    uint32_t *pixels = NULL;
-    int width = 0, height = 0;
-    Canvas(int w, int h, COLORREF fill) : width(w), height(h)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(NULL);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void **)&pixels, NULL, 0);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; i < w * h; i++)
-            pixels[i] = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        uint32_t p = pixels[(size_t)y * width + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-};
-
-const COLORREF kColors[4] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250), RGB(90, 90, 90)};
-
-HPALETTE FourColorPalette(void)
-{
-    LOGPALETTE *lp = PAL_NewLogPalette(256);
-    for (int i = 0; i < 4; i++) {
-        lp->palPalEntry[i].peRed = GetRValue(kColors[i]);
-        lp->palPalEntry[i].peGreen = GetGValue(kColors[i]);
-        lp->palPalEntry[i].peBlue = GetBValue(kColors[i]);
-    }
-    HPALETTE palette = CreatePalette(lp);
-    free(lp);
-    return palette;
-}
-
-/* A 4 x 4 record of palette indices: index (x + y) % 4, bottom-up rows. */
-ImageInfo *IndexedRecord(const char *address, int transparent)
-{
-    ImageInfo *r = IMG_GetImage(address, 0, 0, NULL, -1);
-    r->width = r->height = 4;
-    r->bits = (uint8_t *)malloc(16);
-    for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++)
-            r->bits[(3 - y) * 4 + x] = (uint8_t)((x + y) % 4);
-    r->palette = FourColorPalette();
-    r->transparent = transparent;
-    r->flags = 0;
-    return r;
-}
-
 struct Page {
     Document document;
     Page() { memset(&document, 0, sizeof document); }
 };
 
-void Draw(WindowRecord *w, Canvas &c, ImageInfo *r, int left, int top, int border = 0)
-{
-    UINT usage = gApp.screenDepth == 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS;
-    DIB_DrawImage(w, c.dc, left, top, left + r->width + 2 * border, top + r->height + 2 * border,
-                  border, 0, 0, r->width, r->height, r->bits, r->header, usage, SRCCOPY,
-                  r->transparent);
-}
-
-class Display : public MediaFixture {
-protected:
-    void SetUp() override
-    {
-        MediaFixture::SetUp();
-        gPrefs.Background_Color = RGB(10, 20, 30);
-        gPrefs.Text_Color = RGB(240, 230, 220);
-    }
-    void TearDown() override
-    {
-        PAL_Free();
-        MediaFixture::TearDown();
-    }
-    /* Pretends to be on an 8-bit screen with the shared palette. */
-    void PaletteScreen()
-    {
-        gApp.screenDepth = 8;
-        LOGPALETTE *lp = PAL_MakeBrowserLogPalette();
-        gPalette = CreatePalette(lp);
-        free(lp);
-    }
-};
-
-class ImageStreams : public MediaFixture {
-protected:
-    void SetUp() override
-    {
-        MediaFixture::SetUp();
-        gApp.screenDepth = 24;
-        for (const char *type : {"image/gif", "image/jpeg", "www/inline_image"})
-            ATOM_For(type);
-    }
-
-    /* The stream the registry picks for the type, as a load makes it. */
-    Stream *Open(Request *request, const char *type)
-    {
-        return FMT_MakeStream(NULL, ATOM_For(type), request);
-    }
-};
+using Display = DisplayFixture;
+using ImageStreams = ImageStreamFixture;
 
 }  // namespace
 
@@ -160,7 +51,7 @@ TEST_F(Display, OpaqueAndTransparentDrawing)
     w->scrollX = 10;
     w->scrollY = 20;
 
-    Canvas c(12, 12, RGB(255, 255, 255));
+    PictureCanvas c(12, 12, RGB(255, 255, 255));
     Draw(w, c, r, 12, 22, 1);  /* document (13, 23) is canvas (3, 3) */
     for (int y = 0; y < 4; y++) {
         for (int x = 0; x < 4; x++) {
@@ -220,7 +111,7 @@ TEST_F(Display, TransparentPixelsShowTheTilesOfThePage)
     w->scrollX = 2;
     w->scrollY = 3;
 
-    Canvas c(16, 16, RGB(255, 255, 255));
+    PictureCanvas c(16, 16, RGB(255, 255, 255));
     DIB_TileBackground(w, c.dc, 2, 3, 18, 19, w->scrollX, w->scrollY);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++)
@@ -228,7 +119,7 @@ TEST_F(Display, TransparentPixelsShowTheTilesOfThePage)
 
     /* A transparent picture at document (5, 7): its holes show the tiles
      * lined up with the page, not with the picture's corner. */
-    Canvas d(16, 16, RGB(255, 255, 255));
+    PictureCanvas d(16, 16, RGB(255, 255, 255));
     ImageInfo *r = IndexedRecord("http://h/over.gif", 1);
     ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, r));
     Draw(w, d, r, 5, 7);

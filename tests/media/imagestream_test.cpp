@@ -17,6 +17,7 @@
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
 #include "media/jpeg.h"
+#include "display_fixture.h"
 #include "media_fixture.h"
 #include "net/alloc_counter.h"
 #include "net/converter.h"
@@ -28,22 +29,8 @@ namespace {
 
 enum { END_FREE = 1 };
 
-class ImageStreams : public MediaFixture {
+class ImageStreams : public ImageStreamFixture {
 protected:
-    void SetUp() override
-    {
-        MediaFixture::SetUp();
-        gApp.screenDepth = 24;
-        for (const char *type : {"image/gif", "image/jpeg", "www/inline_image"})
-            ATOM_For(type);
-    }
-
-    /* The stream the registry picks for the type, as a load makes it. */
-    Stream *Open(Request *request, const char *type)
-    {
-        return FMT_MakeStream(NULL, ATOM_For(type), request);
-    }
-
     /* Writes the data in blocks, then ends the stream (END_FREE) or aborts
      * it with the code; the writes' answers are kept. */
     std::vector<int> Feed(Stream *stream, const std::string &data, int blockSize, int end)

@@ -16,83 +16,11 @@
 #include "core/window.h"
 #include "media/imagecache.h"
 #include "media/imgdisplay.h"
+#include "display_fixture.h"
 #include "media_fixture.h"
 #include "picture_files.h"
 
 namespace {
-
-/* A 32-bit top-down memory bitmap in a memory DC. */
-struct Canvas {
-    HDC dc = NULL;
-    HBITMAP bitmap = NULL;
-    HGDIOBJ old = NULL;
-    uint32_t *pixels = NULL;
-    int width = 0, height = 0;
-    Canvas(int w, int h, COLORREF fill) : width(w), height(h)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(NULL);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void **)&pixels, NULL, 0);
-        old = SelectObject(dc, bitmap);
-        for (int i = 0; i < w * h; i++)
-            pixels[i] = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        uint32_t p = pixels[(size_t)y * width + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-};
-
-const COLORREF kColors[4] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250), RGB(90, 90, 90)};
-
-HPALETTE FourColorPalette(void)
-{
-    LOGPALETTE *lp = PAL_NewLogPalette(256);
-    for (int i = 0; i < 4; i++) {
-        lp->palPalEntry[i].peRed = GetRValue(kColors[i]);
-        lp->palPalEntry[i].peGreen = GetGValue(kColors[i]);
-        lp->palPalEntry[i].peBlue = GetBValue(kColors[i]);
-    }
-    HPALETTE palette = CreatePalette(lp);
-    free(lp);
-    return palette;
-}
-
-/* A 4 x 4 record of palette indices: index (x + y) % 4, bottom-up rows. */
-ImageInfo *IndexedRecord(const char *address, int transparent)
-{
-    ImageInfo *r = IMG_GetImage(address, 0, 0, NULL, -1);
-    r->width = r->height = 4;
-    r->bits = (uint8_t *)malloc(16);
-    for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++)
-            r->bits[(3 - y) * 4 + x] = (uint8_t)((x + y) % 4);
-    r->palette = FourColorPalette();
-    r->transparent = transparent;
-    r->flags = 0;
-    return r;
-}
-
-void Draw(WindowRecord *w, Canvas &c, ImageInfo *r, int left, int top, int border = 0)
-{
-    UINT usage = gApp.screenDepth == 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS;
-    DIB_DrawImage(w, c.dc, left, top, left + r->width + 2 * border, top + r->height + 2 * border,
-                  border, 0, 0, r->width, r->height, r->bits, r->header, usage, SRCCOPY,
-                  r->transparent);
-}
 
 uint32_t Word32(const std::string &s, size_t at)
 {
@@ -108,7 +36,7 @@ std::vector<COLORREF> LoadBmp(const char *path, int width, int height)
                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     if (!bitmap)
         return colors;
-    Canvas c(width, height, 0);
+    PictureCanvas c(width, height, 0);
     HDC source = CreateCompatibleDC(NULL);
     HGDIOBJ old = SelectObject(source, bitmap);
     BitBlt(c.dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
@@ -128,28 +56,7 @@ std::string TempPath(const char *name)
     return std::string(dir) + name;
 }
 
-class Display : public MediaFixture {
-protected:
-    void SetUp() override
-    {
-        MediaFixture::SetUp();
-        gPrefs.Background_Color = RGB(10, 20, 30);
-        gPrefs.Text_Color = RGB(240, 230, 220);
-    }
-    void TearDown() override
-    {
-        PAL_Free();
-        MediaFixture::TearDown();
-    }
-    /* Pretends to be on an 8-bit screen with the shared palette. */
-    void PaletteScreen()
-    {
-        gApp.screenDepth = 8;
-        LOGPALETTE *lp = PAL_MakeBrowserLogPalette();
-        gPalette = CreatePalette(lp);
-        free(lp);
-    }
-};
+using Display = DisplayFixture;
 
 }  // namespace
 
@@ -222,7 +129,7 @@ TEST_F(Display, EightAndFourBitScreens)
     r->flags = 0;
     ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, r));
     EXPECT_EQ(216, r->transparent);
-    Canvas c(4, 4, RGB(255, 255, 255));
+    PictureCanvas c(4, 4, RGB(255, 255, 255));
     SelectPalette(c.dc, gPalette, FALSE);
     RealizePalette(c.dc);
     Draw(NULL, c, r, 0, 0);
@@ -241,7 +148,7 @@ TEST_F(Display, EightAndFourBitScreens)
         j->bits[i] = (uint8_t)i;
     j->flags = IMG_DISPLAY_FORMAT;
     ASSERT_EQ(0, DIB_BuildDisplayHeader(NULL, j));
-    Canvas d(4, 4, RGB(255, 255, 255));
+    PictureCanvas d(4, 4, RGB(255, 255, 255));
     Draw(NULL, d, j, 0, 0);
     EXPECT_EQ(RGB(0, 0, 0), d.At(0, 3));      /* bits row 0 is the bottom */
     EXPECT_EQ(RGB(255, 0, 0), d.At(1, 1));    /* index 9 */
@@ -263,7 +170,7 @@ TEST_F(Display, StretchDrawBuildsItsOwnHeader)
     jpeg->bits[8] = 200;   /* top row, first pixel: blue 200 */
     jpeg->bits[10] = 100;  /* red 100 */
     jpeg->flags = IMG_DISPLAY_FORMAT;
-    Canvas c(4, 4, RGB(255, 255, 255));
+    PictureCanvas c(4, 4, RGB(255, 255, 255));
     EXPECT_EQ(2, DIB_StretchDraw(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, jpeg));
     EXPECT_EQ(RGB(100, 0, 200), c.At(0, 0));
     EXPECT_EQ(RGB(0, 0, 0), c.At(3, 3));
@@ -311,12 +218,12 @@ TEST_F(Display, RefreshGivesTransparentColoursTheNewBackground)
 
 TEST_F(Display, ButtonBlits)
 {
-    Canvas target(4, 4, RGB(0, 0, 255));
+    PictureCanvas target(4, 4, RGB(0, 0, 255));
     HDC screen = GetDC(NULL);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
     ReleaseDC(NULL, screen);
     {
-        Canvas paint(4, 4, RGB(255, 255, 255));
+        PictureCanvas paint(4, 4, RGB(255, 255, 255));
         HDC dc = CreateCompatibleDC(NULL);
         HGDIOBJ old = SelectObject(dc, bitmap);
         BitBlt(dc, 0, 0, 4, 4, paint.dc, 0, 0, SRCCOPY);

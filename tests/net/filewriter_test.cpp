@@ -16,6 +16,7 @@
 #include "core/prefs.h"
 #include "core/tempfile.h"
 #include "core/window.h"
+#include "filewriter_fixture.h"
 #include "load_fixture.h"
 #include "net/filewriter.h"
 #include "net/loadurl.h"
@@ -74,54 +75,7 @@ TEST(ShortNames, AddressesWithoutANameCountUp)
     EXPECT_EQ(a + 1, b);
 }
 
-/* What a completion function was told. */
-struct Told {
-    int calls;
-    int failed;
-    std::string address;
-};
-void Completed(void *context, const char *address, int failed)
-{
-    Told *told = (Told *)context;
-    told->calls++;
-    told->failed = failed;
-    told->address = address;
-}
-
-class Writers : public ::testing::Test {
-protected:
-    static std::string dir;
-    WindowRecord *w = 0;
-    Request *request = 0;
-
-    static void SetUpTestSuite()
-    {
-        TEST_LoadSettings();
-        dir = TEST_ScratchDir("lumeret-writer");
-    }
-    static void TearDownTestSuite() { TEST_RemoveTree(dir); }
-    void SetUp() override
-    {
-        ASYNC_Init();
-        w = WIN_New(WINDOW_BROWSER);
-        request = REQ_New();
-        request->address = URLREC_New("http://h/dir/file.txt");
-    }
-    void TearDown() override
-    {
-        URLREC_Free(request->address);
-        REQ_Free(request);
-        TEST_CloseWindow(w);
-    }
-    /* Writes the bytes through the stream and frees it. */
-    void Feed(Stream *s, const char *bytes)
-    {
-        std::string copy = bytes;
-        EXPECT_EQ(1, s->cls->write(s, &copy[0], (int)copy.size()));
-        s->cls->free(s);
-    }
-};
-std::string Writers::dir;
+using Writers = WriterFixture;
 
 TEST_F(Writers, AViewerIsToldTheAddressFirstAskedFor)
 {

@@ -21,21 +21,12 @@
 #include "net/response.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
+#include "ftp_fixture.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "sock_fixture.h"
 
 namespace {
-
-std::string Port()
-{
-    return TEST_ServerFact("vsftpd", "ftp");
-}
-
-std::string Url(const std::string &path, const std::string &login = "")
-{
-    return "ftp://" + login + "127.0.0.1:" + Port() + path;
-}
 
 std::string ServedFile(const char *name)
 {
@@ -57,29 +48,6 @@ size_t LogMark()
     Sleep(50);   /* the server writes its lines a moment after it answers */
     return TEST_ServerFileText("vsftpd", "vsftpd.log").size();
 }
-
-struct FtpServer : testing::Test {
-    WindowRecord window = {};
-    RecordedLoad load;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_FALSE(Port().empty()) << "the vsftpd fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
-        gPrefs.FTP_Proxy_Server[0] = 0;
-        window.type = WINDOW_JOB;
-        window.connection.socket = INVALID_SOCKET;
-    }
-    void TearDown() override
-    {
-        load.Drop();
-        WIN_CloseCachedConnection(&window.connection);
-    }
-};
 
 TEST_F(FtpServer, FilesArriveWholeAndTheConnectionServesTheNextLoad)
 {

@@ -24,87 +24,12 @@
 #include "net/response.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
+#include "ftp_fixture.h"
 #include "net_fixture.h"
 #include "peer_fixture.h"
 #include "sock_fixture.h"
 
 namespace {
-
-/* Plays one FTP dialogue on the peer: the first reply is the greeting;
- * every other one answers the next command, except those marked "!" (sent
- * at once) and "~" (sent at once after a pause).  "227" alone becomes a
- * passive reply naming a data listener of the peer ("227 a,b,c,d" names
- * that address instead); after a reply of class 1 the body is sent on the
- * data connection, which is then closed; "CLOSE" closes the control
- * connection. */
-void Converse(TestPeer &p, const std::vector<std::string> &replies, const std::string &body,
-              bool accept = true)
-{
-    if (accept && !p.Accept())
-        return;
-    bool greeting = accept;
-    for (std::string reply : replies) {
-        bool now = greeting || reply[0] == '!' || reply[0] == '~' || reply == "CLOSE";
-        greeting = false;
-        if (!now && (p.Line(), p.ended))
-            return;
-        if (reply[0] == '~')
-            Sleep(300);
-        if (reply[0] == '!' || reply[0] == '~')
-            reply.erase(0, 1);
-        if (reply == "CLOSE") {
-            p.Close();
-            return;
-        }
-        if (reply.compare(0, 3, "227") == 0 && reply.find('(') == std::string::npos)
-            reply = "227 Entering Passive Mode (" +
-                    p.OpenData(reply.size() > 4 ? reply.c_str() + 4 : "127,0,0,1") + ").";
-        p.Send(reply + "\r\n");
-        if (reply[0] == '1') {
-            p.AcceptData();
-            p.SendData(body);
-            p.CloseData();
-        }
-    }
-}
-
-struct FtpPeer : testing::Test {
-    WindowRecord window = {};
-    RecordedLoad load;
-    TestPeer peer;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_NE(peer.port, 0);
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
-        gPrefs.FTP_Proxy_Server[0] = 0;
-        window.type = WINDOW_JOB;
-        window.connection.socket = INVALID_SOCKET;
-    }
-    void TearDown() override
-    {
-        load.Drop();
-        WIN_CloseCachedConnection(&window.connection);
-        peer.Close();
-        peer.Wait();
-    }
-    std::string Url(const std::string &path, const std::string &login = "")
-    {
-        return "ftp://" + login + "127.0.0.1:" + std::to_string(peer.port) + path;
-    }
-};
-
-const std::vector<std::string> kLogin = {"220 ready", "331 Password please", "230 Logged in"};
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(FtpPeer, Dialogues)
 {

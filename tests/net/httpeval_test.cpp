@@ -15,29 +15,10 @@
 #include "net/mime.h"
 #include "net/recvbuf.h"
 #include "net/request.h"
+#include "http_fixture.h"
 #include "net_fixture.h"
 
 namespace {
-
-/* A load of the address whose response holds the header lines. */
-struct Evaluated {
-    Request *request = REQ_New();
-    HttpLoad load = {};
-    Evaluated(const char *address, const char *headers)
-    {
-        request->address = URLREC_New(address);
-        load.request = request;
-        RecvBuffer *chain = TEST_Chain({headers});
-        load.responseMessage = HDR_ReadBlock(chain);
-        NET_RecvBufFreeChain(chain);
-    }
-    ~Evaluated()
-    {
-        HDR_FreeMessage(load.responseMessage);
-        URLREC_Free(request->address);
-        REQ_Free(request);
-    }
-};
 
 TEST(HttpStatus, StatusLines)
 {

@@ -8,21 +8,10 @@
 
 #include "core/hashlist.h"
 #include "core/prefs.h"
+#include "mime_fixture.h"
 #include "net/mime.h"
 
 namespace {
-
-std::string typeName(Atom a)
-{
-    const char *n = ATOM_Name(a);
-    return n ? n : "";
-}
-
-class MimeTest : public ::testing::Test {
-protected:
-    void SetUp() override { MIME_InitDefaults(); }
-    void TearDown() override { MIME_FreeAll(); }
-};
 
 TEST_F(MimeTest, SuffixLookUpsIgnoreCaseAndDots)
 {

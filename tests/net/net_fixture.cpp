@@ -25,17 +25,18 @@ WindowRecord *TEST_JobWindow(void)
     return &gJob;
 }
 
-void TEST_CloseWindow(WindowRecord *window)
+void TEST_UnlistWindow(WindowRecord *window)
 {
-    if (!window)
-        return;
     ASYNC_EndWindowThreads(window);
     for (WindowRecord **p = &gWindowList; *p; p = &(*p)->next)
         if (*p == window) {
             *p = window->next;
             break;
         }
-    HLIST_Clear(&window->docCache);
+}
+
+void TEST_FreeWindowRecord(WindowRecord *window)
+{
     REQ_Free(window->pageRequest);
     REQ_Free(window->postRequest);
     REQ_Free(window->imageRequest);
@@ -49,6 +50,15 @@ void TEST_CloseWindow(WindowRecord *window)
     }
     free(window->pendingURL);
     free(window);
+}
+
+void TEST_CloseWindow(WindowRecord *window)
+{
+    if (!window)
+        return;
+    TEST_UnlistWindow(window);
+    HLIST_Clear(&window->docCache);
+    TEST_FreeWindowRecord(window);
 }
 
 void TEST_WarmAtoms(void)

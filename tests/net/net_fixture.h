@@ -23,6 +23,11 @@ WindowRecord *TEST_JobWindow(void);
  * document cache is empty: its threads, its place in the list, requests,
  * history, connection and busy stack. */
 void TEST_CloseWindow(WindowRecord *window);
+/* Its two halves, between which a higher layer frees the documents: ending
+ * the threads and leaving the list; then the requests, history, connection,
+ * busy stack and the record itself. */
+void TEST_UnlistWindow(WindowRecord *window);
+void TEST_FreeWindowRecord(WindowRecord *window);
 /* Interns the atoms the network code and these tests use, so that the atom
  * table's own allocations are made before allocations are counted. */
 void TEST_WarmAtoms(void);

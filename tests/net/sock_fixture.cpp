@@ -5,8 +5,10 @@
 
 #include "core/app.h"
 #include "core/prefs.h"
+#include "load_fixture.h"
 #include "net/netsock.h"
 #include "net/socklib.h"
+#include "net_fixture.h"
 
 /* The socket and host-lookup notices go to a window of the tests' own that
  * hands them to the network as the program's hidden window does. */
@@ -224,4 +226,12 @@ void TEST_CountWouldBlock(int on)
         gSockSlots.recv = sReal.recv;
         gSockSlots.WSAAsyncSelect = sReal.WSAAsyncSelect;
     }
+}
+
+void TEST_ReadyLoads(void)
+{
+    ASYNC_Init();
+    TEST_LoadSettings();
+    TEST_WarmAtoms();
+    gNetReceive = NET_Recv_Async;
 }

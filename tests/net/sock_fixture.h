@@ -14,6 +14,10 @@ struct WindowRecord;
 /* Binds the system's socket library (when it is not bound), creates the
  * hidden window once and clears the wait table.  1 when both are there. */
 int TEST_SocketsUp(void);
+/* Gets a test ready for loads over real sockets: the thread table, the
+ * settings as at start-up, the atoms interned beforehand and the real
+ * receive step. */
+void TEST_ReadyLoads(void);
 
 /* Pumps messages and runs slices until the thread has ended or ms have
  * passed; 1 when it ended. */

@@ -13,26 +13,12 @@
 #include "lumeret_core_ids.h"
 #include "lumeret_shell_ids.h"
 #include "shell/errorwin.h"
+#include "shell_fixture.h"
 
 namespace {
 
-/* A browser-window record with a real top-level frame. */
-struct TestWindow {
-    WindowRecord *record;
-    TestWindow()
-    {
-        record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
-        record->type = WINDOW_BROWSER;
-        record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                            NULL, NULL, GetModuleHandleA(NULL), NULL);
-    }
-    ~TestWindow()
-    {
-        if (record->errorsWindow)
-            DestroyWindow(record->errorsWindow);
-        DestroyWindow(record->frameWindow);
-        free(record);
-    }
+/* A framed browser-window record whose Errors window can be read. */
+struct TestWindow : FramedWindow {
     std::string errorsText() const
     {
         char text[4096] = "";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../net/filewriter_fixture.h"
 #include "../net/load_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
@@ -25,54 +26,11 @@
 
 namespace {
 
-/* What a completion function was told. */
-struct Told {
-    int calls;
-    int failed;
-    std::string address;
-};
-void Completed(void *context, const char *address, int failed)
-{
-    Told *told = (Told *)context;
-    told->calls++;
-    told->failed = failed;
-    told->address = address;
-}
-
-class Writers : public ::testing::Test {
+/* The shell's windows are closed as the user closes them. */
+class Writers : public WriterFixture {
 protected:
-    static std::string dir;
-    WindowRecord *w = 0;
-    Request *request = 0;
-
-    static void SetUpTestSuite()
-    {
-        TEST_LoadSettings();
-        dir = TEST_ScratchDir("lumeret-writer");
-    }
-    static void TearDownTestSuite() { TEST_RemoveTree(dir); }
-    void SetUp() override
-    {
-        ASYNC_Init();
-        w = WIN_New(WINDOW_BROWSER);
-        request = REQ_New();
-        request->address = URLREC_New("http://h/dir/file.txt");
-    }
-    void TearDown() override
-    {
-        URLREC_Free(request->address);
-        REQ_Free(request);
-        Plan_close(w);
-    }
-    /* Writes the bytes through the stream and frees it. */
-    void Feed(Stream *s, const char *bytes)
-    {
-        std::string copy = bytes;
-        EXPECT_EQ(1, s->cls->write(s, &copy[0], (int)copy.size()));
-        s->cls->free(s);
-    }
+    void CloseWindow(WindowRecord *window) override { Plan_close(window); }
 };
-std::string Writers::dir;
 
 TEST_F(Writers, TargetThatCannotBeOpenedIsReported)
 {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../net/alloc_counter.h"
+#include "../net/ftp_fixture.h"
 #include "../net/load_fixture.h"
 #include "../net/net_fixture.h"
 #include "../net/peer_fixture.h"
@@ -26,42 +27,10 @@
 #include "net/response.h"
 #include "net/stream.h"
 #include "net/winrecord.h"
+#include "load_window_fixture.h"
 #include "shell/frame.h"
 
 namespace {
-
-std::string Port()
-{
-    return TEST_ServerFact("vsftpd", "ftp");
-}
-
-std::string Url(const std::string &path, const std::string &login = "")
-{
-    return "ftp://" + login + "127.0.0.1:" + Port() + path;
-}
-
-struct FtpServer : testing::Test {
-    WindowRecord window = {};
-    RecordedLoad load;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_FALSE(Port().empty()) << "the vsftpd fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
-        gPrefs.FTP_Proxy_Server[0] = 0;
-        window.type = WINDOW_JOB;
-        window.connection.socket = INVALID_SOCKET;
-    }
-    void TearDown() override
-    {
-        load.Drop();
-        WIN_CloseCachedConnection(&window.connection);
-    }
-};
 
 TEST_F(FtpServer, ACancelledTransferFreesEverything)
 {
@@ -102,15 +71,12 @@ struct FtpListings : FtpServer {
     }
     void TearDown() override
     {
-        if (w)
-            Plan_close(w);
-        TEST_RunThreadsFor(5000);
+        TEST_CloseLoadWindow(w, false);
         FtpServer::TearDown();
     }
     Document *Show(const std::string &url)
     {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(20000)) << url;
+        EXPECT_TRUE(TEST_LoadInWindow(w, url, 20000)) << url;
         return w->currentDoc;
     }
 };

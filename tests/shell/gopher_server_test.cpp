@@ -23,6 +23,7 @@
 #include "net/request.h"
 #include "net/response.h"
 #include "net/winrecord.h"
+#include "load_window_fixture.h"
 #include "shell/frame.h"
 
 namespace {
@@ -49,24 +50,18 @@ struct GopherServer : testing::Test {
     {
         ASSERT_TRUE(TEST_SocketsUp());
         ASSERT_FALSE(Port().empty()) << "the gophernicus fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
+        TEST_ReadyLoads();
         gPrefs.Gopher_Proxy_Server[0] = 0;
         w = WIN_New(WINDOW_BROWSER);
         ASSERT_TRUE(w);
     }
     void TearDown() override
     {
-        if (w)
-            Plan_close(w);
-        TEST_RunThreadsFor(5000);
+        TEST_CloseLoadWindow(w, false);
     }
     Document *Show(const std::string &url)
     {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(20000)) << url;
+        EXPECT_TRUE(TEST_LoadInWindow(w, url, 20000)) << url;
         EXPECT_EQ(TEST_ErrorsText(w), "") << url;
         return w->currentDoc;
     }

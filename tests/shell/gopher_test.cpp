@@ -11,6 +11,7 @@
 #include "../net/net_fixture.h"
 #include "../net/peer_fixture.h"
 #include "../net/sock_fixture.h"
+#include "load_window_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -25,30 +26,8 @@
 
 namespace {
 
-struct GopherPeer : testing::Test {
-    WindowRecord *w = 0;
-    TestPeer peer;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_NE(peer.port, 0);
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
-        gPrefs.Gopher_Proxy_Server[0] = 0;
-        w = WIN_New(WINDOW_BROWSER);
-        ASSERT_TRUE(w);
-    }
-    void TearDown() override
-    {
-        TEST_CloseErrors(w);
-        Plan_close(w);
-        TEST_RunThreadsFor(5000);
-        peer.Close();
-        peer.Wait();
-    }
+struct GopherPeer : PeerWindow {
+    void PointAtPeer() override { gPrefs.Gopher_Proxy_Server[0] = 0; }
     std::string Url(const std::string &path)
     {
         return "gopher://127.0.0.1:" + std::to_string(peer.port) + path;
@@ -64,17 +43,6 @@ struct GopherPeer : testing::Test {
             p.Send(text);
             p.Line(3000);
         });
-    }
-    Document *Show(const std::string &url, DWORD ms = 10000)
-    {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(ms)) << url;
-        return w->currentDoc;
-    }
-    bool Failed(const std::string &url)
-    {
-        return TEST_ErrorsText(w).find("The attempt to load '" + url + "' failed.") !=
-               std::string::npos;
     }
 };
 

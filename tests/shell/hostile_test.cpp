@@ -27,6 +27,7 @@
 #include "net/netsock.h"
 #include "net/response.h"
 #include "net/winrecord.h"
+#include "load_window_fixture.h"
 #include "shell/frame.h"
 
 namespace {
@@ -309,11 +310,7 @@ struct HostilePeer : DiskCacheTest {
     }
     void TearDown() override
     {
-        if (w) {
-            TEST_CloseErrors(w);
-            Plan_close(w);
-        }
-        TEST_RunThreadsFor(5000);
+        TEST_CloseLoadWindow(w, true);
         DiskCacheTest::TearDown();
     }
     /* Runs the window's threads to their end, slice by slice; the longest

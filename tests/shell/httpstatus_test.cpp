@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../net/http_fixture.h"
 #include "../net/net_fixture.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -17,27 +18,13 @@
 #include "net/recvbuf.h"
 #include "net/request.h"
 #include "shell/errorwin.h"
+#include "shell_fixture.h"
 
 namespace {
 
 /* A browser window with a frame, whose Errors window shows what was
  * reported for it. */
-struct ShownWindow {
-    WindowRecord *record;
-    ShownWindow()
-    {
-        record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
-        record->type = WINDOW_BROWSER;
-        record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                            NULL, NULL, GetModuleHandleA(NULL), NULL);
-    }
-    ~ShownWindow()
-    {
-        if (record->errorsWindow)
-            DestroyWindow(record->errorsWindow);
-        DestroyWindow(record->frameWindow);
-        free(record);
-    }
+struct ShownWindow : FramedWindow {
     /* The text shown since the last call. */
     std::string Taken()
     {
@@ -47,26 +34,6 @@ struct ShownWindow {
             SendMessageA(record->errorsWindow, WM_CLOSE, 0, 0);
         }
         return text;
-    }
-};
-
-/* A load of the address whose response holds the header lines. */
-struct Evaluated {
-    Request *request = REQ_New();
-    HttpLoad load = {};
-    Evaluated(const char *address, const char *headers)
-    {
-        request->address = URLREC_New(address);
-        load.request = request;
-        RecvBuffer *chain = TEST_Chain({headers});
-        load.responseMessage = HDR_ReadBlock(chain);
-        NET_RecvBufFreeChain(chain);
-    }
-    ~Evaluated()
-    {
-        HDR_FreeMessage(load.responseMessage);
-        URLREC_Free(request->address);
-        REQ_Free(request);
     }
 };
 

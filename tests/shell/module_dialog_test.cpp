@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "../net/module_fixture.h"
 #include "../net/net_fixture.h"
 #include "../net/server_fixture.h"
 #include "../net/sock_fixture.h"
@@ -44,87 +45,7 @@ struct HttpServer : testing::Test, ServerLoads {
     }
 };
 
-/* A security module built into the test: it claims "WWW-Authenticate:
- * Test ..." and answers as the test sets it. */
-struct TestModule {
-    uint32_t preprocessFirst = SPM_ANS_NONE;  /* answer to the first offer */
-    uint32_t preprocessDialog = SPM_ANS_NONE; /* answer inside the modal call */
-    const char *retargetTo = 0;               /* inside the modal call */
-    uint32_t response = SPM_ANS_NONE;         /* answer to a 401 */
-    const char *authorization = 0;            /* header of a replacement */
-    int listed = 0, preprocessed = 0, dialogs = 0, responses = 0;
-};
-TestModule gModule;
-SpmInfo gModuleInfo;
-SpmModule gModuleRecord = {0, &gModuleInfo, 0, SPM_FIRST_MENU_ID};
-
-/* A copy of a request message, as a module builds one with the host's
- * allocator, with an Authorization header added. */
-HttpMessage *CopyWithAuthorization(const HttpMessage *request, const char *authorization)
-{
-    HttpMessage *copy = HDR_NewMessage();
-    HDR_SetRequestLine(copy, request->method, request->uri, request->version);
-    HDR_SetHost(copy, request->host);
-    copy->proxyKind = request->proxyKind;
-    for (HeaderField *f = request->firstHeader; f; f = f->next)
-        HDR_AddField(copy, f->name, f->value);
-    HDR_AddField(copy, "Authorization", authorization);
-    return copy;
-}
-
-uint32_t TestDispatch(uint32_t code, SpmHostCallbackFn host, SpmCallContext *context, SpmInfo *,
-                      void *arguments)
-{
-    void **args = (void **)arguments;
-    switch (code) {
-    case SPM_LIST_ABILITIES:
-        gModule.listed++;
-        return SPM_ANS_NONE;
-    case SPM_PREPROCESS:
-        if ((intptr_t)args[2]) {
-            gModule.preprocessed++;
-            return gModule.preprocessFirst;
-        }
-        gModule.dialogs++;
-        if (gModule.retargetTo) {
-            SpmRetarget retarget = {gModule.retargetTo, (HttpMessage *)args[0]};
-            host(context, SPM_HOST_SET_HEADERS, &retarget, 0);
-        }
-        return gModule.preprocessDialog;
-    case SPM_SERVER_RESPONSE:
-        gModule.responses++;
-        if (gModule.response == SPM_ANS_REPLACE)
-            *(HttpMessage **)args[3] = CopyWithAuthorization((HttpMessage *)args[1],
-                                                             gModule.authorization);
-        return gModule.response;
-    }
-    return SPM_ANS_NOT_HANDLED;
-}
-
-struct HttpModules : HttpServer {
-    void SetUp() override
-    {
-        HttpServer::SetUp();
-        LOCK_Init(&gModalLock);
-        gModule = TestModule();
-        gModuleInfo = SpmInfo();
-        strcpy(gModuleInfo.name, "TestModule");
-        gModuleInfo.dispatch = TestDispatch;
-        gSpmModules = &gModuleRecord;
-        SPM_AddScheme(&gModuleInfo, "WWW-Authenticate", "test");
-    }
-    void TearDown() override
-    {
-        gSpmModules = 0;
-        SPM_FreeSchemes();
-        HttpServer::TearDown();
-    }
-    int Requests(const char *requestLine)
-    {
-        std::string entry = TEST_ServerLogEntry(requestLine);
-        return atoi(entry.c_str() + entry.find(' ') + 1);
-    }
-};
+using HttpModules = ModuleLoads<HttpServer>;
 
 TEST_F(HttpModules, ADialogBeforeTheRequestMaySendItElsewhere)
 {

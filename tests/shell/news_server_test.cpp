@@ -20,6 +20,7 @@
 #include "net/netsock.h"
 #include "net/response.h"
 #include "net/winrecord.h"
+#include "load_window_fixture.h"
 #include "shell/frame.h"
 
 namespace {
@@ -43,27 +44,19 @@ struct NewsServer : testing::Test {
     {
         ASSERT_TRUE(TEST_SocketsUp());
         ASSERT_FALSE(Port().empty()) << "the sn fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
+        TEST_ReadyLoads();
         snprintf(gPrefs.NNTP_Server, sizeof gPrefs.NNTP_Server, "127.0.0.1:%s", Port().c_str());
         w = WIN_New(WINDOW_BROWSER);
         ASSERT_TRUE(w);
     }
     void TearDown() override
     {
-        if (w) {
-            TEST_CloseErrors(w);
-            Plan_close(w);
-        }
-        TEST_RunThreadsFor(5000);
+        TEST_CloseLoadWindow(w, true);
     }
     /* Loads the address into the window; the document shown then. */
     Document *Show(const std::string &url, const std::string &errors = "")
     {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(20000)) << url;
+        EXPECT_TRUE(TEST_LoadInWindow(w, url, 20000)) << url;
         EXPECT_EQ(TEST_ErrorsText(w), errors) << url;
         TEST_CloseErrors(w);
         return w->currentDoc;

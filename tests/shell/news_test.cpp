@@ -12,6 +12,7 @@
 #include "../net/net_fixture.h"
 #include "../net/peer_fixture.h"
 #include "../net/sock_fixture.h"
+#include "load_window_fixture.h"
 #include "core/async.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -47,46 +48,13 @@ TEST(NewsAuthorName, EachFormOfFromGivesTheName)
     }
 }
 
-struct NewsPeer : testing::Test {
-    WindowRecord *w = 0;
-    TestPeer peer;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(TEST_SocketsUp());
-        ASSERT_NE(peer.port, 0);
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
-        UseServer(peer);
-        w = WIN_New(WINDOW_BROWSER);
-        ASSERT_TRUE(w);
-    }
-    void TearDown() override
-    {
-        TEST_CloseErrors(w);
-        Plan_close(w);
-        TEST_RunThreadsFor(5000);
-        peer.Close();
-        peer.Wait();
-    }
+struct NewsPeer : PeerWindow {
+    void PointAtPeer() override { UseServer(peer); }
     static void UseServer(const TestPeer &server)
     {
         snprintf(gPrefs.NNTP_Server, sizeof gPrefs.NNTP_Server, "127.0.0.1:%u", server.port);
     }
     std::string Server() const { return "127.0.0.1:" + std::to_string(peer.port); }
-    Document *Show(const std::string &url, DWORD ms = 10000)
-    {
-        ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(TEST_RunThreadsFor(ms)) << url;
-        return w->currentDoc;
-    }
-    bool Failed(const std::string &url)
-    {
-        return TEST_ErrorsText(w).find("The attempt to load '" + url + "' failed.") !=
-               std::string::npos;
-    }
 };
 
 TEST_F(NewsPeer, ARefusedGreetingIsReportedAndNothingIsSent)

@@ -17,6 +17,7 @@
 #include "media/xbmstream.h"
 #include "net/converter.h"
 #include "net/filewriter.h"
+#include "../net/mime_fixture.h"
 #include "net/mime.h"
 #include "net/present.h"
 #include "net/request.h"
@@ -26,18 +27,6 @@
 #include "shell/viewer.h"
 
 namespace {
-
-std::string typeName(Atom a)
-{
-    const char *n = ATOM_Name(a);
-    return n ? n : "";
-}
-
-class MimeTest : public ::testing::Test {
-protected:
-    void SetUp() override { MIME_InitDefaults(); }
-    void TearDown() override { MIME_FreeAll(); }
-};
 
 class StreamChoice : public ::testing::Test {};
 

@@ -1,6 +1,7 @@
 // Shell windows for the tests (see shell_fixture.h).
 #include "shell_fixture.h"
 
+#include <stdlib.h>
 #include <windows.h>
 
 #include "core/window.h"
@@ -44,4 +45,33 @@ std::vector<COLORREF> TEST_WindowPixels(HWND window)
             pixels.push_back(GetPixel(dc, x, y));
     ReleaseDC(window, dc);
     return pixels;
+}
+
+FramedWindow::FramedWindow()
+{
+    record = (WindowRecord *)calloc(1, sizeof(WindowRecord));
+    record->type = WINDOW_BROWSER;
+    record->frameWindow = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                        NULL, NULL, GetModuleHandleA(NULL), NULL);
+}
+
+FramedWindow::~FramedWindow()
+{
+    if (record->errorsWindow)
+        DestroyWindow(record->errorsWindow);
+    DestroyWindow(record->frameWindow);
+    free(record);
+}
+
+void TEST_PumpMessages(int ms)
+{
+    DWORD end = GetTickCount() + (DWORD)ms;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    } while ((int)(end - GetTickCount()) > 0);
 }

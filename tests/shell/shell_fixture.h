@@ -16,6 +16,17 @@ void TEST_StopShell(void);
 // Closes every window record and drops pending messages.
 void TEST_CloseAllWindows(void);
 
+// A browser-window record with a real top-level frame (and the Errors
+// window reports for it open), destroyed with both windows.
+struct FramedWindow {
+    struct WindowRecord *record;
+    FramedWindow();
+    ~FramedWindow();
+};
+
+// Dispatches window messages for ms (no thread slices).
+void TEST_PumpMessages(int ms);
+
 // The window's client area as colours read from its device context, top
 // row first: what the user sees of it.
 std::vector<COLORREF> TEST_WindowPixels(HWND window);

@@ -70,10 +70,7 @@ struct MailServer : testing::Test {
     {
         ASSERT_TRUE(TEST_SocketsUp());
         ASSERT_FALSE(Port().empty()) << "the aiosmtpd fixture did not start";
-        ASYNC_Init();
-        TEST_LoadSettings();
-        TEST_WarmAtoms();
-        gNetReceive = NET_Recv_Async;
+        TEST_ReadyLoads();
         strcpy(gPrefs.Email_Address, "me@example.org");
         snprintf(gPrefs.SMTP_Server, sizeof gPrefs.SMTP_Server, "127.0.0.1:%s", Port().c_str());
         w = WIN_New(WINDOW_BROWSER);

@@ -27,6 +27,7 @@
 #include "shell/globhist.h"
 #include "shell/sound.h"
 #include "shell/soundplayer.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -64,19 +65,6 @@ TEST(SoundPlayerArithmetic, LengthAndStartByte)
 }
 
 // --- The player.
-
-void Pump(int ms)
-{
-    DWORD end = GetTickCount() + (DWORD)ms;
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    } while ((int)(end - GetTickCount()) > 0);
-}
 
 std::string TextOf(HWND window)
 {
@@ -163,7 +151,7 @@ protected:
     {
         DWORD start = GetTickCount();
         while (r->player.device && (int)(GetTickCount() - start) < ms)
-            Pump(10);
+            TEST_PumpMessages(10);
         return (int)(GetTickCount() - start);
     }
     WindowRecord owner;
@@ -181,9 +169,9 @@ TEST_F(SoundPlayerTest, PlaysToItsEndInRealTimeAndPlaysAgainFromTheStart)
     EXPECT_EQ(r->player.window, SND_NextWindow(1));
     EXPECT_EQ(nullptr, SND_NextWindow(0));
 
-    Pump(50);   // the player starts playing as soon as it opens
+    TEST_PumpMessages(50);   // the player starts playing as soon as it opens
     ASSERT_TRUE(r->player.device) << ErrorsOf(r->errorWindow);
-    Pump(450);
+    TEST_PumpMessages(450);
     uint32_t middle = Bar(r);
     EXPECT_GE(middle, 2u);
     EXPECT_LE(middle, 7u);
@@ -194,7 +182,7 @@ TEST_F(SoundPlayerTest, PlaysToItsEndInRealTimeAndPlaysAgainFromTheStart)
     EXPECT_EQ("1.0 second", TextOf(r->player.positionText));
 
     Click(r, IDC_SND_PLAY);   // from the end: from the start again
-    Pump(150);
+    TEST_PumpMessages(150);
     EXPECT_TRUE(r->player.device);
     EXPECT_LE(Bar(r), 3u);
     EXPECT_EQ("", ErrorsOf(r->errorWindow));
@@ -208,27 +196,27 @@ TEST_F(SoundPlayerTest, PauseKeepsThePlaceAndStopGoesBackToTheStart)
     SoundRecord *r = Present(&owner, "play_1s");
     ASSERT_NE(nullptr, r);
     Click(r, IDC_SND_STOP);   // before the posted play: stop first...
-    Pump(30);                  // ...then the play arrives and plays
+    TEST_PumpMessages(30);                  // ...then the play arrives and plays
     ASSERT_TRUE(r->player.device) << ErrorsOf(r->errorWindow);
-    Pump(400);
+    TEST_PumpMessages(400);
     Click(r, IDC_SND_PAUSE);
     EXPECT_EQ(nullptr, r->player.device);
     EXPECT_TRUE(r->player.paused);
     uint32_t place = Bar(r);
     EXPECT_GE(place, 2u);
-    Pump(600);                 // paused: nothing moves, nothing ends
+    TEST_PumpMessages(600);                 // paused: nothing moves, nothing ends
     EXPECT_EQ(place, Bar(r));
     EXPECT_EQ(nullptr, r->player.device);
     Click(r, IDC_SND_PAUSE);   // again: plays on from the same place
     ASSERT_TRUE(r->player.device);
     EXPECT_EQ(place, r->player.startPosition);
-    Pump(150);
+    TEST_PumpMessages(150);
     EXPECT_GE(Bar(r), place);
     Click(r, IDC_SND_STOP);
     EXPECT_EQ(nullptr, r->player.device);
     EXPECT_EQ(0u, Bar(r));
     EXPECT_EQ("0.0 second", TextOf(r->player.positionText));
-    Pump(300);                 // the completion the stop caused changes nothing
+    TEST_PumpMessages(300);                 // the completion the stop caused changes nothing
     EXPECT_EQ(0u, Bar(r));
     Click(r, IDC_SND_PAUSE);   // at 0.0 seconds Pause does nothing
     EXPECT_EQ(nullptr, r->player.device);
@@ -250,7 +238,7 @@ TEST_F(SoundPlayerTest, TwoPlayersEachStopAtTheirOwnEndAndAShortSoundPlays)
     auto ended = [this](SoundRecord *r, uint32_t bar) { return !r->player.device && Bar(r) == bar; };
     DWORD start = GetTickCount(), halfAt = 0, wholeAt = 0;
     while ((!halfAt || !wholeAt) && GetTickCount() - start < 8000) {
-        Pump(10);
+        TEST_PumpMessages(10);
         if (!halfAt && ended(half, 5u))
             halfAt = GetTickCount();
         if (!wholeAt && ended(whole, 10u))
@@ -273,10 +261,10 @@ TEST_F(SoundPlayerTest, ClosingAPlayerFreesItsRecordAndKeepsTheUsersFile)
     ALLOC_Start();
     SoundRecord *r = Present(&owner, "play_half");
     ASSERT_NE(nullptr, r);
-    Pump(100);
+    TEST_PumpMessages(100);
     HWND player = r->player.window;
     SendMessageA(player, WM_COMMAND, CMD_CLOSE, 0);
-    Pump(50);
+    TEST_PumpMessages(50);
     EXPECT_FALSE(IsWindow(player));
     EXPECT_EQ(0, HLIST_Count(gSoundList));
     EXPECT_EQ(0, SND_ActivateForURL("file:///play_half.au"));
@@ -405,7 +393,7 @@ TEST_F(SoundPlayerTest, ScrollingWhilePlayingOrPausedAndTheWrittenRange)
     FakeDevice::Install();
     SoundRecord *r = Present(&owner, "play_1s");   // 8000 bytes, 1.0 s
     ASSERT_NE(nullptr, r);
-    Pump(30);
+    TEST_PumpMessages(30);
     EXPECT_EQ((std::vector<std::string>{"open", "write 8000"}), FakeDevice::calls);
     FakeDevice::playedBytes = 2400;   // 0.3 s
     SendMessageA(r->player.window, WM_TIMER, 1, 0);
@@ -423,7 +411,7 @@ TEST_F(SoundPlayerTest, ScrollingWhilePlayingOrPausedAndTheWrittenRange)
     SendMessageA(r->player.window, WM_HSCROLL, SB_LINELEFT, (LPARAM)bar);
     SendMessageA(r->player.window, WM_HSCROLL, SB_ENDSCROLL, (LPARAM)bar);
     EXPECT_EQ((std::vector<std::string>{"reset", "close", "open", "write 1600"}), FakeDevice::calls);
-    Pump(30);   // the completion of the stop is ignored
+    TEST_PumpMessages(30);   // the completion of the stop is ignored
     EXPECT_TRUE(r->player.device);
     EXPECT_EQ(8u, Bar(r));
 
@@ -441,7 +429,7 @@ TEST_F(SoundPlayerTest, ScrollingWhilePlayingOrPausedAndTheWrittenRange)
     // the device's own completion ends the playing at the length
     r->player.header->dwFlags |= WHDR_DONE;
     PostMessageA(r->player.window, PM_SOUND_DONE, 0, 0);
-    Pump(30);
+    TEST_PumpMessages(30);
     EXPECT_EQ(nullptr, r->player.device);
     EXPECT_EQ(10u, Bar(r));
 }
@@ -457,7 +445,7 @@ TEST_F(SoundPlayerTest, NoDeviceAndABusyDeviceAreClearMessages)
     FakeDevice::openResult = MMSYSERR_ALLOCATED;
     SoundRecord *r = Present(&owner, "play_half");
     ASSERT_NE(nullptr, r);
-    Pump(30);
+    TEST_PumpMessages(30);
     EXPECT_EQ(nullptr, r->player.device);
     EXPECT_NE(std::string::npos, ErrorsOf(r->errorWindow).find("The sound device is currently busy."));
     FakeDevice::openResult = MMSYSERR_NOERROR;

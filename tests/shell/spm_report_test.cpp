@@ -12,6 +12,7 @@
 #include "../net/alloc_counter.h"
 #include "../net/load_fixture.h"
 #include "../net/net_fixture.h"
+#include "../net/spm_fixture.h"
 #include "core/app.h"
 #include "core/modallock.h"
 #include "core/window.h"
@@ -24,95 +25,9 @@
 
 namespace {
 
-/* What the test module saw (its own record, read through its export). */
-struct ModuleState {
-    int loads, unloads, listed, menus, checks, preprocessed, responses;
-    uint32_t argument, version;
-    char name[32];
-    uint32_t initResult, badCodeResult, missingAllocResult;
-};
-
-std::string ModulePath()
-{
-    const char *dir = getenv("TEST_BINARY_DIR");
-    std::string path = std::string("Z:") + (dir ? dir : ".") + "/tests/spmtest.dll";
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-ModuleState *State()
-{
-    HMODULE library = GetModuleHandleA(ModulePath().c_str());
-    typedef ModuleState *(*StateFn)(void);
-    StateFn state = library ? (StateFn)GetProcAddress(library, "SpmTestState_") : 0;
-    return state ? state() : 0;
-}
-
-/* Runs one piece of work as a step of a thread of the window, so that
- * what it reports without a window goes to that window's Errors window. */
-void (*gWork)(void);
-int Work_Async(WindowRecord *, int state, void **)
-{
-    if (state == ASYNC_INIT)
-        gWork();
-    return ASYNC_DONE;
-}
-
-struct ModuleLibraries : testing::Test {
-    WindowRecord *w = 0;
-    char savedIni[260];
-    std::string dir;
-    HMODULE held = 0;  /* keeps the module's state readable after unloading */
-
-    void SetUp() override
-    {
-        held = LoadLibraryA(ModulePath().c_str());
-        ASSERT_TRUE(held != 0);
-        ASYNC_Init();
-        TEST_WarmAtoms();
-        strcpy(savedIni, gIniPath);
-        dir = TEST_ScratchDir("lumeret_spm");
-        w = WIN_New(WINDOW_BROWSER);
-        ASSERT_TRUE(w);
-    }
-    void TearDown() override
-    {
-        SPM_FreeSchemes();
-        SPM_UnloadAll(0);
-        if (w) {
-            TEST_CloseErrors(w);
-            Plan_close(w);
-        }
-        TEST_RunUntilIdle();
-        strcpy(gIniPath, savedIni);
-        if (held)
-            FreeLibrary(held);
-    }
-    void RunWork(void (*work)(void))
-    {
-        gWork = work;
-        ASSERT_GT(TEST_RunThread(Work_Async, calloc(1, sizeof(int)), w, 10), 0);
-    }
-    /* Loads the lines as the section [SecurityProtocols]. */
-    void LoadSection(const std::vector<std::string> &lines)
-    {
-        std::string ini = "[SecurityProtocols]\n";
-        for (const std::string &line : lines)
-            ini += line + "\n";
-        TEST_WriteFile(dir + "lumeret.ini", ini);
-        strcpy(gIniPath, (dir + "lumeret.ini").c_str());
-        RunWork([] { EXPECT_EQ(1, SPM_LoadAll(5)); });
-    }
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> names;
-        for (SpmModule *m = gSpmModules; m; m = m->next)
-            names.push_back(m->info->name);
-        return names;
-    }
-    std::string Reports() { return TEST_ErrorsText(w); }
+/* The shell's windows are closed as the user closes them. */
+struct ModuleLibraries : ModuleLibraryFixture {
+    void CloseWindow(WindowRecord *window) override { Plan_close(window); }
 };
 
 TEST_F(ModuleLibraries, LinesOfTheSection)

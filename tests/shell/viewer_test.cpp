@@ -27,6 +27,7 @@
 #include "shell/auxwindow.h"
 #include "shell/viewer.h"
 #include "shell/winmenu.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -74,25 +75,12 @@ Rgb PatternAt(int x, int y)
     return ColorOf((x / 4 * 7 + y / 3 * 13) & 255);
 }
 
-void Pump(int ms)
-{
-    DWORD end = GetTickCount() + (DWORD)ms;
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    } while ((int)(end - GetTickCount()) > 0);
-}
-
 /* The client area as it is on the screen, top row first. */
 std::vector<Rgb> ClientPixels(HWND window, int width, int height)
 {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(window, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    Pump(100);
+    TEST_PumpMessages(100);
     BITMAPINFO info;
     memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof info.bmiHeader;
