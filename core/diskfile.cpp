@@ -44,14 +44,37 @@ int DISK_MakeTempBeside(char *tempPath, const char *path)
     return GetTempFileNameA(folder, "sav", 0, tempPath) ? 0 : -1;
 }
 
+/* A file that another program is reading (a backup, an indexer, a second
+ * copy of this program) cannot be replaced until it lets go, which is
+ * usually a moment: the replace is tried again for a while before the save
+ * is given up. */
+#define DISK_REPLACE_TRIES 40
+#define DISK_REPLACE_PAUSE 25
+
+static int HeldByAnother(DWORD error, const char *path)
+{
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
+        error != ERROR_LOCK_VIOLATION)
+        return 0;
+    /* refused for good: a read-only file or a folder of that name */
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
 int DISK_Commit(FILE *file, const char *tempPath, const char *path)
 {
     if (!file)
         return -1;
     int failed = fflush(file) != 0 || ferror(file);
     failed |= fclose(file) != 0;
-    if (!failed && MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
+    for (int tries = 0; !failed; tries++) {
+        if (MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        if (tries + 1 >= DISK_REPLACE_TRIES || !HeldByAnother(GetLastError(), path))
+            break;
+        Sleep(DISK_REPLACE_PAUSE);
+    }
     DeleteFileA(tempPath);
     return -1;
 }

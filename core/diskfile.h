@@ -27,7 +27,8 @@ int DISK_SameFile(const char *a, const char *b);
 int DISK_MakeTempBeside(char *tempPath, const char *path);
 /* Closes the written temporary file and puts it in the place of path; 0,
  * or -1 (a write failed, or path could not be replaced: it is then
- * untouched and the temporary file removed). */
+ * untouched and the temporary file removed).  A path that another program
+ * holds open is tried again for about a second. */
 int DISK_Commit(FILE *file, const char *tempPath, const char *path);
 
 #endif
