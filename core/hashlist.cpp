@@ -139,9 +139,16 @@ int HLIST_Hash(const char *key)
     unsigned h = 0;
     if (!key)
         return 0;
-    for (const unsigned char *p = (const unsigned char *)key; *p; p++)
-        h = (*p + 3 * h) % HLIST_BUCKETS;
-    return (int)(h % HLIST_BUCKETS);
+    /* h stays below the bucket count, so c + 3h is below three of it and
+     * two subtractions take the remainder, cheaper than a division a byte. */
+    for (const unsigned char *p = (const unsigned char *)key; *p; p++) {
+        h = *p + 3 * h;
+        if (h >= 2 * HLIST_BUCKETS)
+            h -= 2 * HLIST_BUCKETS;
+        if (h >= HLIST_BUCKETS)
+            h -= HLIST_BUCKETS;
+    }
+    return (int)h;
 }
 
 static const char *entry_key(HashList *list, int index)
@@ -160,23 +167,52 @@ static int valid_index(HashList *list, int index)
     return list && list->entries && index >= 0 && index < list->count;
 }
 
+/* Whether the entry's key is the n bytes of key.  Keys of one bucket often
+ * share a long start (the addresses of one site), so the length is checked
+ * first, through the NUL that must follow, and the bytes from the end. */
+static int key_is(HashList *list, int index, const char *key, size_t n)
+{
+    size_t offset = (size_t)list->entries[index].keyOffset;
+    if (offset + n >= (size_t)list->poolUsed || list->pool[offset + n] != '\0')
+        return 0;
+    const char *text = list->pool + offset;
+    for (size_t i = n; i-- > 0;)
+        if (text[i] != key[i])
+            return 0;
+    return 1;
+}
+
+/* The chain walk of a lookup: the index of the key's entry, or -1; on a
+ * miss *last gets the chain's last entry (-1 for an empty chain), where an
+ * insertion of the key goes. */
+static int chain_find(HashList *list, const char *key, int *last)
+{
+    HashBucket *b = &list->buckets[HLIST_Hash(key)];
+    size_t n = strlen(key);
+    int index = b->first, previous = -1;
+    for (int step = 0; step < b->count && index >= 0; step++) {
+        if (key_is(list, index, key, n))
+            return index;
+        previous = index;
+        index = list->entries[index].next;
+    }
+    if (last)
+        *last = previous;
+    return -1;
+}
+
 int HLIST_Find(HashList *list, const char *key, const char **value, uintptr_t *data)
 {
     if (!list || !list->buckets || !key)
         return -1;
-    HashBucket *b = &list->buckets[HLIST_Hash(key)];
-    int index = b->first;
-    for (int step = 0; step < b->count && index >= 0; step++) {
-        if (strcmp(entry_key(list, index), key) == 0) {
-            if (value)
-                *value = entry_value(list, index);
-            if (data)
-                *data = list->entries[index].data;
-            return index;
-        }
-        index = list->entries[index].next;
+    int index = chain_find(list, key, NULL);
+    if (index >= 0) {
+        if (value)
+            *value = entry_value(list, index);
+        if (data)
+            *data = list->entries[index].data;
     }
-    return -1;
+    return index;
 }
 
 int HLIST_FindByData(HashList *list, const char **key, const char **value, uintptr_t data)
@@ -195,20 +231,27 @@ int HLIST_FindByData(HashList *list, const char **key, const char **value, uintp
     return -1;
 }
 
+/* Puts an entry that is in no chain after last, the end of its key's bucket
+ * chain (-1 when the chain is empty). */
+static void chain_append_after(HashList *list, int index, int last)
+{
+    HashBucket *b = &list->buckets[HLIST_Hash(entry_key(list, index))];
+    list->entries[index].next = -1;
+    if (b->count == 0)
+        b->first = index;
+    else
+        list->entries[last].next = index;
+    b->count++;
+}
+
 /* Puts an entry that is in no chain at the end of its key's bucket chain. */
 static void chain_append(HashList *list, int index)
 {
     HashBucket *b = &list->buckets[HLIST_Hash(entry_key(list, index))];
-    list->entries[index].next = -1;
-    if (b->count == 0) {
-        b->first = index;
-    } else {
-        int last = b->first;
-        for (int step = 1; step < b->count; step++)
-            last = list->entries[last].next;
-        list->entries[last].next = index;
-    }
-    b->count++;
+    int last = b->first;
+    for (int step = 1; step < b->count; step++)
+        last = list->entries[last].next;
+    chain_append_after(list, index, last);
 }
 
 /* Takes an entry out of its bucket chain. */
@@ -249,6 +292,21 @@ static int store_pair(HashList *list, const char *key, const char *value,
     return 0;
 }
 
+/* Adds an entry for a key known to be absent, after last, the end of its
+ * chain as the missed lookup found it. */
+static int insert_after(HashList *list, const char *key, const char *value, uintptr_t data,
+                        int last)
+{
+    int keyOffset, valueOffset;
+    if (store_pair(list, key, value, &keyOffset, &valueOffset) != 0)
+        return -1;
+    int index = HLIST_AddEntry(list, keyOffset, valueOffset, data);
+    if (index < 0)
+        return -1;
+    chain_append_after(list, index, last);
+    return index;
+}
+
 /* Adds an entry for a key known to be absent. */
 static int insert_new(HashList *list, const char *key, const char *value, uintptr_t data)
 {
@@ -264,9 +322,10 @@ static int insert_new(HashList *list, const char *key, const char *value, uintpt
 
 int HLIST_Insert(HashList *list, const char *key, const char *value, uintptr_t data)
 {
-    if (!list || !key || HLIST_Find(list, key, 0, 0) >= 0)
+    int last = -1;
+    if (!list || !list->buckets || !key || chain_find(list, key, &last) >= 0)
         return -1;
-    return insert_new(list, key, value, data);
+    return insert_after(list, key, value, data, last);
 }
 
 int HLIST_Add(HashList *list, const char *key, const char *value, uintptr_t data)
@@ -276,12 +335,13 @@ int HLIST_Add(HashList *list, const char *key, const char *value, uintptr_t data
 
 int HLIST_FindOrAdd(HashList *list, const char *key, const char *value, uintptr_t data)
 {
-    if (!list || !key)
+    int last = -1;
+    if (!list || !list->buckets || !key)
         return -1;
-    int index = HLIST_Find(list, key, 0, 0);
+    int index = chain_find(list, key, &last);
     if (index >= 0)
         return index;
-    return insert_new(list, key, value, data);
+    return insert_after(list, key, value, data, last);
 }
 
 int HLIST_Count(HashList *list)

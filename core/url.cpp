@@ -129,9 +129,8 @@ char *URL_Parse(const char *name, const char *related, int wanted)
      * only an empty name (the related document itself) keeps it. */
     int bareFragment = !g.access && !g.host && !g.absolute && !g.relative;
 
-    UrlText *out = (UrlText *)malloc(sizeof(UrlText));
-    if (!out)
-        return 0;
+    UrlText outText;
+    UrlText *out = &outText;
     out->text[0] = '\0';
     out->length = 0;
 
@@ -194,7 +193,6 @@ char *URL_Parse(const char *name, const char *related, int wanted)
     char *result = (char *)malloc(strlen(out->text) + 1);
     if (result)
         strcpy(result, out->text);
-    free(out);
     return result;
 }
 

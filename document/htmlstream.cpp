@@ -207,8 +207,17 @@ int HTML_PutEntity(void *object, int entity)
 
 /* --- addresses --------------------------------------------------------- */
 
+static int HTML_IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 char *HTML_ResolveURL(const char *value, const char *base)
 {
+    /* Most values have nothing to trim: they need no copy of their own. */
+    size_t n = value ? strlen(value) : 0;
+    if (n && !HTML_IsBlank(value[0]) && !HTML_IsBlank(value[n - 1]))
+        return URL_Parse(value, base, URLPART_ALL);
     char *copy = STR_Dup(value ? value : "");
     if (!copy)
         return NULL;

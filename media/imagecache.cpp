@@ -20,17 +20,106 @@ static int gImageCacheReady;
  * search never steps past a record that is only held by its load. */
 static int gFirstUnknown;
 
+/* A second index of the records by address, beside the cache's own: the
+ * list's hash puts the addresses of one site's pictures into few buckets,
+ * so a page of thousands of pictures walks long chains on every look-up.
+ * Open addressing by a hash of the whole address, at most half full;
+ * records that left the cache are taken out at once.  Should it ever fail
+ * to hold every record (no memory, a key that is not the record's own
+ * address), look-ups go back to the list until the cache is cleared. */
+static ImageInfo **gIndex;
+static unsigned gIndexSize;     /* slots, a power of two, or 0 */
+static unsigned gIndexCount;
+static int gIndexIncomplete;
+
+static unsigned IMG_IndexHash(const char *key)
+{
+    unsigned h = 2166136261u;
+    for (const unsigned char *p = (const unsigned char *)key; *p; p++)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+static void IMG_IndexPut(ImageInfo **slots, unsigned size, ImageInfo *record)
+{
+    unsigned i = IMG_IndexHash(record->address) & (size - 1);
+    while (slots[i])
+        i = (i + 1) & (size - 1);
+    slots[i] = record;
+}
+
+static void IMG_IndexAdd(ImageInfo *record)
+{
+    if (gIndexIncomplete)
+        return;
+    if (2 * (gIndexCount + 1) > gIndexSize) {
+        unsigned size = gIndexSize ? 2 * gIndexSize : 1024;
+        ImageInfo **slots = (ImageInfo **)calloc(size, sizeof(ImageInfo *));
+        if (!slots || size < gIndexSize) {
+            free(slots);
+            gIndexIncomplete = 1;
+            return;
+        }
+        for (unsigned i = 0; i < gIndexSize; i++)
+            if (gIndex[i])
+                IMG_IndexPut(slots, size, gIndex[i]);
+        free(gIndex);
+        gIndex = slots;
+        gIndexSize = size;
+    }
+    IMG_IndexPut(gIndex, gIndexSize, record);
+    gIndexCount++;
+}
+
+static ImageInfo *IMG_IndexFind(const char *key)
+{
+    if (!gIndexSize)
+        return NULL;
+    for (unsigned i = IMG_IndexHash(key) & (gIndexSize - 1); gIndex[i];
+         i = (i + 1) & (gIndexSize - 1))
+        if (strcmp(gIndex[i]->address, key) == 0)
+            return gIndex[i];
+    return NULL;
+}
+
+/* Takes the record out, moving up the later records of its run that
+ * would no longer be reached past the freed slot. */
+static void IMG_IndexRemove(ImageInfo *record)
+{
+    if (!gIndexSize)
+        return;
+    unsigned mask = gIndexSize - 1;
+    unsigned hole = IMG_IndexHash(record->address) & mask;
+    while (gIndex[hole] && gIndex[hole] != record)
+        hole = (hole + 1) & mask;
+    if (!gIndex[hole])
+        return;
+    gIndex[hole] = NULL;
+    gIndexCount--;
+    for (unsigned i = (hole + 1) & mask; gIndex[i]; i = (i + 1) & mask) {
+        unsigned home = IMG_IndexHash(gIndex[i]->address) & mask;
+        /* It stays unless its home lies cyclically in (hole, i]. */
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            gIndex[hole] = gIndex[i];
+            gIndex[i] = NULL;
+            hole = i;
+        }
+    }
+}
+
 void IMG_InitCache(void)
 {
     if (!gImageCacheReady && HLIST_Init(&gImageCache) == 0)
         gImageCacheReady = 1;
 }
 
-/* The cache key of an address: cut to what a record can hold. */
+/* The cache key of an address: cut to what a record can hold.  Only the
+ * address is copied: the key is asked for once a picture. */
 static void IMG_MakeKey(char *key, const char *address)
 {
-    strncpy(key, address, IMG_ADDRESS_MAX - 1);
-    key[IMG_ADDRESS_MAX - 1] = '\0';
+    size_t length = strnlen(address, IMG_ADDRESS_MAX - 1);
+    memcpy(key, address, length);
+    key[length] = '\0';
 }
 
 static ImageInfo *IMG_NewRecord(const char *address, int widthHint, int heightHint)
@@ -58,6 +147,8 @@ ImageInfo *IMG_FindImage(const char *address)
     if (!address || !gImageCacheReady)
         return NULL;
     IMG_MakeKey(key, address);
+    if (!gIndexIncomplete)
+        return IMG_IndexFind(key);
     if (HLIST_Find(&gImageCache, key, NULL, &data) < 0)
         return NULL;
     return (ImageInfo *)data;
@@ -113,13 +204,20 @@ int IMG_AddToCache(const char *address, ImageInfo *record)
             }
             /* A record a load owns may have a decoder writing into it. */
             if (old && !(old->flags & IMG_LOADING)) {
+                IMG_IndexRemove(old);
                 IMG_FreeImage(old);
                 HLIST_RemoveAt(&gImageCache, i);
                 break;
             }
         }
     }
-    return HLIST_Add(&gImageCache, address, NULL, (uintptr_t)record);
+    if (HLIST_Add(&gImageCache, address, NULL, (uintptr_t)record) != 0)
+        return -1;
+    if (!record || !address || strcmp(address, record->address) != 0)
+        gIndexIncomplete = 1;
+    else
+        IMG_IndexAdd(record);
+    return 0;
 }
 
 /* The record's last use has gone: the eviction search must see it again. */
@@ -236,4 +334,8 @@ void IMG_FreeAll(void)
     HLIST_Clear(&gImageCache);
     gImageCacheReady = 0;
     gFirstUnknown = 0;
+    free(gIndex);
+    gIndex = NULL;
+    gIndexSize = gIndexCount = 0;
+    gIndexIncomplete = 0;
 }

@@ -62,6 +62,43 @@ TEST_F(HashListTest, HashFollowsTheFormula)
         EXPECT_GE(HLIST_Hash(key), 0);
         EXPECT_LT(HLIST_Hash(key), 1023);
     }
+    // Every byte value after every remainder, against the formula itself.
+    for (int first = 1; first < 256; first += 7) {
+        for (int c = 1; c < 256; c++) {
+            const char key[] = {(char)first, (char)0xff, (char)0xfe, (char)first, (char)c, 0};
+            unsigned h = 0;
+            for (const unsigned char *p = (const unsigned char *)key; *p; p++)
+                h = (*p + 3 * h) % 1023;
+            ASSERT_EQ(HLIST_Hash(key), (int)h) << first << " " << c;
+        }
+    }
+}
+
+TEST_F(HashListTest, KeysThatStartAlikeAreDistinct)
+{
+    // Neighbours of the stored keys in length and in their last bytes,
+    // including one that would run past the last text of the pool.
+    ASSERT_EQ(HLIST_Add(list, "http://h/p1.gif", nullptr, 1), 0);
+    ASSERT_EQ(HLIST_Add(list, "http://h/p1.gi", nullptr, 2), 0);
+    ASSERT_EQ(HLIST_Add(list, "ab", nullptr, 3), 0);
+    const struct {
+        const char *key;
+        int index;
+    } cases[] = {
+        {"http://h/p1.gif", 0}, {"http://h/p1.gi", 1}, {"http://h/p1.g", -1},
+        {"http://h/p1.gif2", -1}, {"http://h/p2.gif", -1}, {"ab", 2}, {"a", -1},
+        {"abc", -1}, {"", -1}, {"xb", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HLIST_Find(list, c.key, nullptr, nullptr), c.index) << c.key;
+    std::vector<std::string> keys = collidingKeys(3);
+    ASSERT_EQ(keys.size(), 3u);
+    for (size_t i = 0; i < keys.size(); i++) {
+        EXPECT_EQ(HLIST_FindOrAdd(list, keys[i].c_str(), nullptr, i), 3 + (int)i);
+        EXPECT_EQ(HLIST_FindOrAdd(list, keys[i].c_str(), nullptr, 9), 3 + (int)i);
+    }
+    for (size_t i = 0; i < keys.size(); i++)
+        EXPECT_EQ(HLIST_Find(list, keys[i].c_str(), nullptr, nullptr), 3 + (int)i);
 }
 
 TEST_F(HashListTest, AddFindAndFindOrAdd)

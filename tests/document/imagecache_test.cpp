@@ -121,6 +121,35 @@ TEST_F(MediaFixture, EvictionTakesTheOldestUnusedRecord)
     EXPECT_EQ(a, IMG_FindImage("http://h/1"));
 }
 
+TEST_F(MediaFixture, LookUpsFollowManyEvictions)
+{
+    /* Records come and go in a full cache, unused in a scattered order:
+     * what is found by address is exactly what the cache holds. */
+    gPrefs.Image_Caching_Number = 600;
+    char address[64];
+    for (int i = 0; i < 4000; i++) {
+        snprintf(address, sizeof address, "http://h/pictures/e%d.gif", i);
+        ImageInfo *record = CachedRecord(address);
+        ASSERT_NE(nullptr, record);
+        if (i % 3 != 1)
+            IMG_ReleaseImage(record);
+    }
+    int found = 0;
+    for (int i = 0; i < 4000; i++) {
+        snprintf(address, sizeof address, "http://h/pictures/e%d.gif", i);
+        ImageInfo *record = IMG_FindImage(address);
+        uintptr_t data = 0;
+        int index = HLIST_Find(&gImageCache, address, NULL, &data);
+        EXPECT_EQ((uintptr_t)record, data) << address;
+        EXPECT_EQ(index >= 0, record != nullptr) << address;
+        found += record != nullptr;
+        if (i % 3 == 1) {
+            EXPECT_NE(nullptr, record) << "a record in use went: " << address;
+        }
+    }
+    EXPECT_EQ(HLIST_Count(&gImageCache), found);
+}
+
 /* Seconds to cache that many distinct addresses, all kept in use, in a
  * cache already full of records in use (the best of three). */
 static double SecondsToCache(int count)
