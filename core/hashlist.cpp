@@ -139,8 +139,9 @@ int HLIST_Hash(const char *key)
     unsigned h = 0;
     if (!key)
         return 0;
-    /* h stays below the bucket count, so c + 3h is below three of it and
-     * two subtractions take the remainder, cheaper than a division a byte. */
+    /* h stays below the bucket count, so c + 3h is below 255 + 3 * 1023:
+     * taking twice the count and then the count, where they fit, leaves the
+     * remainder, cheaper than a division a byte. */
     for (const unsigned char *p = (const unsigned char *)key; *p; p++) {
         h = *p + 3 * h;
         if (h >= 2 * HLIST_BUCKETS)
