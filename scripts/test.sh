@@ -22,7 +22,18 @@ if [ $rc -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
     # The full output of a failing program is long; what failed, and where,
     # comes last so that the tail of a run's log tells it.
     echo "=== what failed ==="
-    grep -E -A8 ': Failure$|^\[  FAILED  \]|Exception|crashed|Timeout' Testing/Temporary/LastTest.log \
-        | grep -v -E '^\[ *(OK|RUN) *\]' | head -150
+    # Each failed entry: its failed assertions and crashes, or the end of
+    # its output when it printed none (a script's own message).
+    awk '
+        /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+        /^Output:$/ { n = 0; keep = ""; after = 0; inside = 1; next }
+        /^<end of output>$/ { inside = 0; next }
+        inside { lines[n++] = $0
+                 if ($0 ~ /: Failure$|^\[  FAILED  \]|^\[  CRASH   \]/) { keep = keep "\n" $0; after = 6 }
+                 else if (after > 0) { keep = keep "\n" $0; after-- } }
+        /^Test Failed\.$/ { print "--- " name
+                            if (keep != "") print substr(keep, 2)
+                            else for (i = (n > 15 ? n - 15 : 0); i < n; i++) print lines[i] }
+    ' Testing/Temporary/LastTest.log | head -200
 fi
 exit $rc

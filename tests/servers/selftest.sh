@@ -25,16 +25,34 @@ for p in $(seq "$http" $((raw + 6))); do
 done
 "$here/nginx.sh" stop "$dir/nginx"
 
-# The only block the range allows has its fifth port held.
-low=24000
+# The only block the range allows has its fifth port held: a block of ten
+# free ports is looked for (the other servers of the run hold some), and
+# its fifth port kept bound.
 python3 -c '
 import socket, sys, time
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 0)
-s.bind(("127.0.0.1", int(sys.argv[1]))); open(sys.argv[2], "w").write("bound\n")
-time.sleep(120)' $((low + 4)) "$dir/held" </dev/null >"$dir/holder.log" 2>&1 &
+def free(port):
+    t = socket.socket()
+    try:
+        t.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        t.close()
+for low in range(24000, 32760, 10):
+    if all(free(p) for p in range(low, low + 10)):
+        s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 0)
+        try:
+            s.bind(("127.0.0.1", low + 4))
+        except OSError:
+            continue
+        open(sys.argv[1], "w").write("%d\n" % low)
+        time.sleep(120)
+        break' "$dir/held" </dev/null >"$dir/holder.log" 2>&1 &
 holder=$!
 for _ in $(seq 100); do [ -s "$dir/held" ] && break; sleep 0.1; done
-[ -s "$dir/held" ] || fail "the holding socket could not be bound"
+[ -s "$dir/held" ] || fail "no block of free ports to hold one of: $(cat "$dir/holder.log")"
+low=$(cat "$dir/held")
 if TEST_PORT_ATTEMPTS=2 TEST_PORT_LOW=$low TEST_PORT_HIGH=$((low + 9)) "$here/nginx.sh" start "$dir/nginx" </dev/null >"$dir/start2.log" 2>&1; then
     fail "nginx.sh reported a start although a port of its block was held: $(cat "$dir/start2.log")"
 fi
