@@ -168,9 +168,7 @@ TEST_F(GopherPeer, ACancelledMenuLetsItsConnectionGo)
     });
     ACC_LoadURL(w, Url("/1/menu").c_str(), 1, 0, 0, 0, 0, 0);
     DWORD start = GetTickCount();
-    while (!(w->currentDoc && TEST_Texts(w->currentDoc).find("first") != std::string::npos) &&
-           GetTickCount() - start < 5000)
-        TEST_Pump(5);
+    TEST_WaitForShownText(w, "first", 5000);
     ASSERT_TRUE(ASYNC_AnyThreads());
     ASYNC_EndWindowThreads(w);
     EXPECT_FALSE(ASYNC_AnyThreads());

@@ -4,6 +4,7 @@
 #include "../net/load_fixture.h"
 #include "../net/sock_fixture.h"
 #include "core/window.h"
+#include "document/docdump.h"
 #include "net/loadurl.h"
 #include "net/winrecord.h"
 #include "shell/frame.h"
@@ -12,6 +13,18 @@ int TEST_LoadInWindow(WindowRecord *w, const std::string &url, DWORD ms)
 {
     ACC_LoadURL(w, url.c_str(), 1, 0, 0, 0, 0, 0);
     return TEST_RunThreadsFor(ms);
+}
+
+bool TEST_WaitForShownText(WindowRecord *w, const char *text, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (w->currentDoc && TEST_Texts(w->currentDoc).find(text) != std::string::npos)
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        TEST_Pump(5);
+    }
 }
 
 void TEST_CloseLoadWindow(WindowRecord *w, bool closeErrors)

@@ -17,6 +17,9 @@ struct WindowRecord;
 /* Loads the address into the window and runs its threads for at most ms;
  * 1 when they all ended. */
 int TEST_LoadInWindow(WindowRecord *w, const std::string &url, DWORD ms);
+/* Pumps until the window's document shows the text, at most ms; whether it
+ * does. */
+bool TEST_WaitForShownText(WindowRecord *w, const char *text, DWORD ms);
 /* Closes the window (and first its Errors window, when asked), if there is
  * one, and gives the threads left time to end. */
 void TEST_CloseLoadWindow(WindowRecord *w, bool closeErrors);

@@ -235,9 +235,7 @@ TEST_F(NewsPeer, ACancelledArticleLetsItsConnectionGo)
     });
     ACC_LoadURL(w, "news:a@x", 1, 0, 0, 0, 0, 0);
     DWORD start = GetTickCount();
-    while (!(w->currentDoc && TEST_Texts(w->currentDoc).find("first line") != std::string::npos) &&
-           GetTickCount() - start < 5000)
-        TEST_Pump(5);
+    TEST_WaitForShownText(w, "first line", 5000);
     ASSERT_TRUE(ASYNC_AnyThreads());
     ASYNC_EndWindowThreads(w);
     EXPECT_FALSE(ASYNC_AnyThreads());
