@@ -329,6 +329,13 @@ int HLIST_Insert(HashList *list, const char *key, const char *value, uintptr_t d
     return insert_after(list, key, value, data, last);
 }
 
+int HLIST_InsertNew(HashList *list, const char *key, const char *value, uintptr_t data)
+{
+    if (!list || !list->buckets || !key)
+        return -1;
+    return insert_new(list, key, value, data);
+}
+
 int HLIST_Add(HashList *list, const char *key, const char *value, uintptr_t data)
 {
     return HLIST_Insert(list, key, value, data) >= 0 ? 0 : -1;

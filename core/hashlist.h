@@ -67,6 +67,10 @@ int HLIST_FindByData(HashList *list, const char **key, const char **value, uintp
 
 /* Adds a new entry; its index, or -1 for a null or present key or no memory. */
 int HLIST_Insert(HashList *list, const char *key, const char *value, uintptr_t data);
+/* As HLIST_Insert for a key the caller knows is absent (an index of its own
+ * says so): no key of the bucket is compared.  A present key must not be
+ * passed. */
+int HLIST_InsertNew(HashList *list, const char *key, const char *value, uintptr_t data);
 /* As HLIST_Insert: 0 when added, -1 otherwise. */
 int HLIST_Add(HashList *list, const char *key, const char *value, uintptr_t data);
 /* Index of the entry with the key, adding it when absent (a found entry is

@@ -578,6 +578,10 @@ void FORM_ShowFields(Document *document, int showCommand)
 {
     if (!document || !document->elements || document->elementCount == 0)
         return;
+    /* A page that made no field window has none to show or hide: a long
+     * page's elements are not walked each time it is shown or left. */
+    if (document->nextControlId == DOC_FIRST_CONTROL_ID)
+        return;
     for (int i = 0; i >= 0 && i < document->elementCount; i = document->elements[i].next) {
         FormControl *control = document->elements[i].control;
         if (control && control->controlWindow)

@@ -174,14 +174,39 @@ static int SGML_InLiteral(SgmlParser *p)
     return inner && inner->contentKind == SGML_LITERAL;
 }
 
+/* Forgets the tag's values; their copies stay for the next tag. */
+static void SGML_ClearValues(SgmlParser *p)
+{
+    memset(p->values, 0, sizeof(p->values));
+}
+
 static void SGML_FreeValues(SgmlParser *p)
 {
+    SGML_ClearValues(p);
     for (int i = 0; i < SGML_MAX_ATTRIBUTES; i++) {
-        if (p->values[i]) {   /* most tags have few values: no call for the rest */
-            free(p->values[i]);
-            p->values[i] = NULL;
-        }
+        free(p->valueStore[i]);
+        p->valueStore[i] = NULL;
+        p->valueStoreSize[i] = 0;
     }
+}
+
+/* Makes the text attribute i's value; with no memory for it the attribute
+ * stays without a value. */
+static void SGML_StoreValue(SgmlParser *p, int i, const char *text)
+{
+    int need = (int)strlen(text) + 1;
+    if (need > p->valueStoreSize[i]) {
+        int size = need < 32 ? 32 : need;
+        char *grown = (char *)realloc(p->valueStore[i], (size_t)size);
+        if (!grown) {
+            p->values[i] = NULL;
+            return;
+        }
+        p->valueStore[i] = grown;
+        p->valueStoreSize[i] = size;
+    }
+    memcpy(p->valueStore[i], text, (size_t)need);
+    p->values[i] = p->valueStore[i];
 }
 
 static void SGML_Pop(SgmlParser *p)
@@ -301,7 +326,6 @@ static void SGML_FindAttribute(SgmlParser *p, const char *name)
         if (cmp == 0) {
             p->currentAttribute = mid;
             p->present[mid] = 1;
-            free(p->values[mid]);
             p->values[mid] = NULL;
             return;
         }
@@ -317,9 +341,7 @@ static void SGML_FindAttribute(SgmlParser *p, const char *name)
 static void SGML_SetAttributeValue(SgmlParser *p)
 {
     if (p->currentAttribute >= 0) {
-        const char *text = SGML_BufferText(p);
-        free(p->values[p->currentAttribute]);
-        p->values[p->currentAttribute] = STR_Dup(text);
+        SGML_StoreValue(p, p->currentAttribute, SGML_BufferText(p));
     }
     p->currentAttribute = -1;
 }
@@ -359,7 +381,7 @@ static void SGML_BeginElement(SgmlParser *p, const DtdElement *element)
 {
     p->currentElement = element;
     memset(p->present, 0, sizeof(p->present));
-    SGML_FreeValues(p);
+    SGML_ClearValues(p);
     p->currentAttribute = -1;
 }
 

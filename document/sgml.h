@@ -70,7 +70,11 @@ struct SgmlParser {
     int state;                         /* 0 to 20 */
     int savedState;                    /* value state to return to after a reference */
     int present[SGML_MAX_ATTRIBUTES];
-    char *values[SGML_MAX_ATTRIBUTES]; /* owned copies or null */
+    char *values[SGML_MAX_ATTRIBUTES]; /* the tag's values (in valueStore) or null */
+    /* Each attribute's copy is kept from tag to tag and grown as needed, so
+     * that a page of many tags does not allocate a copy for every value. */
+    char *valueStore[SGML_MAX_ATTRIBUTES];
+    int valueStoreSize[SGML_MAX_ATTRIBUTES];
     WindowRecord *window;
     int *openCounts;                   /* per element: how often it is on the stack */
 };

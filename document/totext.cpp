@@ -221,11 +221,18 @@ ByteBuffer *PLAIN_DocumentToText(WindowRecord *w)
         return 0;
     BUSY_Push(w, BUSY_MODAL, RES_GetString(IDS_FORMATTING_TEXT));
     BUSY_SetRange(w, 0, 100, (unsigned)d->elementCount);
-    int done = 0;
+    /* The gauge shows whole percents: it is told at each hundredth of the
+     * elements, not at every one of a long page. */
+    int done = 0, step = d->elementCount / 100 > 1 ? d->elementCount / 100 : 1, told = 0;
     for (int i = d->elementCount > 0 ? 0 : -1; i >= 0; i = Next(d, i)) {
         PLAIN_WriteElement(&pw, d, i);
-        BUSY_SetPosition(w, (unsigned)++done);
+        if (++done - told >= step) {
+            BUSY_SetPosition(w, (unsigned)done);
+            told = done;
+        }
     }
+    if (done > told)
+        BUSY_SetPosition(w, (unsigned)done);
     BUSY_Pop(w);
     return pw.out;
 }

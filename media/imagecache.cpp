@@ -211,9 +211,16 @@ int IMG_AddToCache(const char *address, ImageInfo *record)
             }
         }
     }
-    if (HLIST_Add(&gImageCache, address, NULL, (uintptr_t)record) != 0)
+    /* While the index holds every record, it alone says whether the
+     * address is new: the list's chains need not be searched as well. */
+    int ownAddress = record && address && strcmp(address, record->address) == 0;
+    if (ownAddress && !gIndexIncomplete && gIndexSize) {
+        if (IMG_IndexFind(address) || HLIST_InsertNew(&gImageCache, address, NULL, (uintptr_t)record) < 0)
+            return -1;
+    } else if (HLIST_Add(&gImageCache, address, NULL, (uintptr_t)record) != 0) {
         return -1;
-    if (!record || !address || strcmp(address, record->address) != 0)
+    }
+    if (!ownAddress)
         gIndexIncomplete = 1;
     else
         IMG_IndexAdd(record);

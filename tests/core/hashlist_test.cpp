@@ -187,6 +187,29 @@ TEST_F(HashListTest, CollidingKeysSurviveRemovalAndReplacement)
     EXPECT_EQ(HLIST_Find(list, keys[0].c_str(), nullptr, nullptr), 4);
 }
 
+// A key added without the look-up joins its chain at the end like any
+// other, so the chain stays in joining order and every key is found.
+TEST_F(HashListTest, InsertNewJoinsTheChainInOrder)
+{
+    std::vector<std::string> keys = collidingKeys(4);
+    ASSERT_EQ(keys.size(), 4u);
+    ASSERT_EQ(HLIST_Insert(list, keys[0].c_str(), nullptr, 0), 0);
+    ASSERT_EQ(HLIST_InsertNew(list, keys[1].c_str(), "v", 1), 1);
+    ASSERT_EQ(HLIST_Insert(list, keys[2].c_str(), nullptr, 2), 2);
+    ASSERT_EQ(HLIST_InsertNew(list, keys[3].c_str(), nullptr, 3), 3);
+    EXPECT_EQ(HLIST_Insert(list, keys[1].c_str(), nullptr, 9), -1);
+    EXPECT_EQ(HLIST_InsertNew(list, nullptr, nullptr, 0), -1);
+
+    const HashBucket &bucket = list->buckets[HLIST_Hash(keys[0].c_str())];
+    ASSERT_EQ(bucket.count, 4);
+    int at = bucket.first;
+    for (int i = 0; i < 4; i++, at = list->entries[at].next)
+        EXPECT_EQ(at, i);
+    EXPECT_EQ(at, -1);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(HLIST_Find(list, keys[i].c_str(), nullptr, nullptr), i);
+}
+
 TEST_F(HashListTest, ReplaceKeepsIndexAndRefusesTakenKeys)
 {
     HLIST_Add(list, "a", "1", 1);

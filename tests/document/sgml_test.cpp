@@ -151,6 +151,10 @@ const Case kCases[] = {
     {"<hr size = 3 >", "<HR SIZE=3>"},
     {"<FOO BAR=1>x</FOO>", "\"x\""},
     {"<a href=X name=n>", "<A HREF=X NAME=n>"},
+    // a value of one tag never shows through in the next: a longer one, one
+    // present without a value, one absent
+    {"<IMG SRC=a ALT=x><IMG SRC=\"a much longer address than the one before\" ALT><IMG ALT=yy>",
+     "<IMG ALT=x SRC=a><IMG ALT SRC=a much longer address than the one before><IMG ALT=yy>"},
     // literal elements: tags and references are text up to the own end tag
     {"<XMP><B>&amp;</xmp>x", "<XMP>\"<B>&amp;\"</XMP>\"x\""},
     {"<XMP>a</XM>b</XMP>", "<XMP>\"a</XM>b\"</XMP>"},
