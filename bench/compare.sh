@@ -2,8 +2,9 @@
 # Runs the layout benchmark beside links2 (-dump) on the same generated pages,
 # on this machine, in one run, and prints for every kind of page the times at
 # 1, 2 and 4 times its size, the ratio to links2, the growth from 1 to 4
-# times, and the peak memory as a multiple of the page (each side the median
-# of three runs: the machine may be shared).
+# times, and the peak memory as a multiple of the page (each figure the
+# median of BENCH_ROUNDS rounds, 5 by default, that take the sizes in turns:
+# the machine may be shared).
 #   bench/compare.sh [BUILD_DIR] [KIND...]  the full comparison (every kind,
 #                                           or the ones named)
 #   bench/compare.sh --small WINE_DIR EXE   one small page, as CI runs it: the
@@ -23,15 +24,12 @@ bench() {
     echo "$out" | sed -n 's/^RESULT total=\([^ ]*\) parse=\([^ ]*\) layout=\([^ ]*\) text=\([^ ]*\) peak=\([^ ]*\).*/\1 \2 \3 \4 \5/p'
 }
 
-# Seconds one command takes (the median of three), or "-" when it is missing.
-timed() {
+# Seconds one run of a command takes, or "-" when it is missing.
+once() {
+    local s e
     command -v "$1" >/dev/null || { echo "-"; return; }
-    local s e times=""
-    for _ in 1 2 3; do
-        s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
-        times="$times $(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')"
-    done
-    echo "$times" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 2p
+    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
+    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }'
 }
 
 if [ "${1:-}" = "--small" ]; then
@@ -69,22 +67,40 @@ kinds=${*:-"mixed:875000 paragraphs:500000 small:875000 tables:1000000 pictures:
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }'; }
 printf '%-20s %8s %8s %8s %8s %8s %7s %9s %7s\n' page lumeret parse layout text links2 ratio \
     "peak/page" growth
+# The three sizes of a kind are measured in turns, round after round, and
+# each figure is the median of its rounds: a shared machine that slows down
+# for a while then slows every size alike instead of one of them.
+median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+rounds=${BENCH_ROUNDS:-5}
 for item in $kinds; do
     kind=${item%%:*}; base=${item#*:}; mode=""
     if [ "$kind" = incremental ]; then kind=mixed; mode=--incremental; fi
+    declare -A totals=() parses=() layouts=() texts=() peaks=() links=() pages=()
+    for times in 1 2 4; do
+        pages[$times]=$("$here/makepages.sh" "$work/pages" "$kind" $((base * times)))
+    done
+    for _ in $(seq "$rounds"); do
+        for times in 1 2 4; do
+            read -r total parse layout text peak < <(bench "${pages[$times]}" $mode)
+            totals[$times]+=" $total"; parses[$times]+=" $parse"; layouts[$times]+=" $layout"
+            texts[$times]+=" $text"; peaks[$times]+=" $peak"
+            links[$times]+=" $(once links2 -dump "${pages[$times]}")"
+        done
+    done
     first=""
     for times in 1 2 4; do
-        size=$((base * times))
-        page=$("$here/makepages.sh" "$work/pages" "$kind" "$size")
-        read -r total parse layout text peak < <(bench "$page" $mode --repeat 3)
-        links=$(timed links2 -dump "$page")
-        memory=$(awk -v p="$peak" -v s="$(stat -c %s "$page")" 'BEGIN { printf "%.1f", p / s }')
+        page=${pages[$times]}
+        total=$(echo "${totals[$times]}" | median)
+        link=$(echo "${links[$times]}" | median)
+        memory=$(awk -v p="$(echo "${peaks[$times]}" | median)" -v s="$(stat -c %s "$page")" \
+            'BEGIN { printf "%.1f", p / s }')
         [ -n "$first" ] || first=$total
-        growth=$(ratio "$total" "$first")
-        printf '%-20s %8.3f %8.3f %8.3f %8.3f %8s %7s %9s %7s\n' "$kind${mode:+-inc}-$size" \
-            "$total" "$parse" "$layout" "$text" "$links" "$(ratio "$total" "$links")" "$memory" \
-            "$growth"
+        printf '%-20s %8.3f %8.3f %8.3f %8.3f %8s %7s %9s %7s\n' "$kind${mode:+-inc}-$((base * times))" \
+            "$total" "$(echo "${parses[$times]}" | median)" "$(echo "${layouts[$times]}" | median)" \
+            "$(echo "${texts[$times]}" | median)" "$link" "$(ratio "$total" "$link")" "$memory" \
+            "$(ratio "$total" "$first")"
     done
+    unset totals parses layouts texts peaks links pages
 done
 echo "lumeret: parse+build, layout at 80 body-font characters and plain text, in seconds"
 echo "(the benchmark's own path, without Wine's start-up); links2: whole -dump runs."
