@@ -67,22 +67,31 @@ first="file:///Z:${work}/first.html"
 median() { sort -n | sed -n 2p; }
 curl_args=()
 for a in "${addresses[@]}"; do curl_args+=(-o /dev/null "$a"); done
-curl_page=$(for _ in 1 2 3; do
-    s=$(date +%s.%N); curl -s "${curl_args[@]}"; e=$(date +%s.%N)
-    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f\n", e - s }'
-done | median)
-runs=()
+# curl, the browser and a plain socket loop take turns, so that all meet the
+# machine alike.
+paths=()
+for a in "${addresses[@]}"; do paths+=("/${a#http://*/}"); done
+runs=(); curl_runs=(); plain_runs=()
 for _ in 1 2 3; do
+    plain_runs+=("$(wine "$build/netbench.exe" plain "$port" "${paths[@]}" | tr -d '\r' | awk '{ print $2 }')")
+    s=$(date +%s.%N); curl -s "${curl_args[@]}"; e=$(date +%s.%N)
+    curl_runs+=("$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')")
     log_start=$(wc -l <"$nginx_dir/access.log")
     line=$(wine "$build/netbench.exe" page "http://127.0.0.1:$port/pics/page.html" "$first" | tr -d '\r')
     [ "$(echo "$line" | awk '{ print $3 }')" = 50 ] || { echo "not every picture loaded: $line" >&2; exit 1; }
     runs+=("$(echo "$line" | awk '{ print $2 }')")
 done
+curl_page=$(printf '%s\n' "${curl_runs[@]}" | median)
+plain_page=$(printf '%s\n' "${plain_runs[@]}" | median)
 ours=$(printf '%s\n' "${runs[@]}" | median)
 seen=$(tail -n +$((log_start + 1)) "$nginx_dir/access.log" | grep -E '"GET /pics/' || true)
 connections=$(echo "$seen" | awk 'NF { print $1 }' | sort -u | wc -l)
 requests=$(echo "$seen" | grep -c . || true)
 echo "page of 50 pictures: ${ours}s, $requests requests over $connections connections; curl ${curl_page}s for the same 51 one by one, ratio $(ratio "$ours" "$curl_page") (at most 1.5)"
+# What no browser under this Wine can go below: the same requests by a plain
+# blocking socket loop, and the fifty pictures' decoding alone.
+decode=$(wine "$build/netbench.exe" gif "Z:$www/pics/p1.gif" | tr -d '\r' | awk '{ printf "%.4f", $2 * 50 }')
+echo "  the same 51 requests by a plain socket loop under this Wine: ${plain_page}s; the 50 pictures' decoding alone: ${decode}s"
 
 # Pictures: made here by Debian's tools from one noisy gradient.
 pics="$work/pictures"

@@ -6,6 +6,7 @@
 //                                starts, so that making it is not counted)
 //   netbench jpeg FILE BLOCK     a JPEG decoded whole and fed in blocks
 //   netbench gif FILE            a GIF decoded whole
+//   netbench plain PORT PATH...  the same requests by a plain socket loop
 // Each prints "name seconds value" lines.
 #include <windows.h>
 #include <stdio.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "bench/plainloop.h"
 #include "core/app.h"
 #include "core/async.h"
 #include "core/hashlist.h"
@@ -211,16 +213,20 @@ static int Gif(const char *path)
         free(pixels);
         best = took < best ? took : best;
     }
-    printf("gif-whole %.4f\n", best);
+    printf("gif-whole %.6f\n", best);
     return 0;
 }
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: netbench download URL FILE | page URL | jpeg FILE BLOCK | gif FILE\n");
+        fprintf(stderr, "usage: netbench download URL FILE | page URL | jpeg FILE BLOCK | gif FILE"
+                        " | plain PORT PATH...\n");
         return 2;
     }
+    /* The plain loop needs none of the program's services. */
+    if (strcmp(argv[1], "plain") == 0)
+        return argc >= 4 ? PLAIN_Loop(atoi(argv[2]), argc - 3, argv + 3) : 2;
     if (!Start()) {
         fprintf(stderr, "netbench: the program's services did not start\n");
         return 1;
