@@ -79,6 +79,27 @@ static int sameAsExtent(HDC dc, const FontRecord *record, const char *text, int 
     return extent.cx == sum && extent.cy == record->metrics.tmHeight;
 }
 
+/* Whether the extent of every start of the text is the sum of the advances
+ * up to its end, from one call: each character is then the last of a run
+ * once, where a width or overhang of its own would show, so that no
+ * character needs an extent call of its own.  0 also when the system cannot
+ * give the starts' extents (the caller then measures character by
+ * character). */
+static int prefixesAgree(HDC dc, const FontRecord *record, const char *text, int length)
+{
+    int partial[256];
+    SIZE size = {0, 0};
+    if (length > 256 || !LAY_MeasurePrefixes(dc, text, length, partial, &size))
+        return 0;
+    int sum = 0;
+    for (int i = 0; i < length; i++) {
+        sum += record->advance[(unsigned char)text[i]];
+        if (partial[i] != sum)
+            return 0;
+    }
+    return size.cx == sum && size.cy == record->metrics.tmHeight;
+}
+
 void FONT_FetchAdvances(FontRecord *record, HDC dc)
 {
     record->advancesAgree = 0;
@@ -99,10 +120,12 @@ void FONT_FetchAdvances(FontRecord *record, HDC dc)
         LAY_MeasureText(dc, &one, 1, &size);
         record->advance[c] = size.cx;
     }
-    for (int c = 32; c < 256; c++) {
+    for (int c = 32; c < 256; c++)
         all[c - 32] = (char)c;
-        if (!sameAsExtent(dc, record, &all[c - 32], 1))
-            return;
+    if (!prefixesAgree(dc, record, all, 224)) {
+        for (int c = 32; c < 256; c++)
+            if (!sameAsExtent(dc, record, &all[c - 32], 1))
+                return;
     }
     if (!sameAsExtent(dc, record, all, 95) || !sameAsExtent(dc, record, all + 128, 96))
         return;

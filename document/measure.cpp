@@ -37,6 +37,13 @@ int LAY_MeasureText(HDC dc, const char *text, int length, SIZE *size)
     return 1;
 }
 
+int LAY_MeasurePrefixes(HDC dc, const char *text, int length, int *partial, SIZE *size)
+{
+    if (length <= 0 || !(gApp.isNT && gApp.windowsMajor >= 4))
+        return 0;
+    return GetTextExtentExPointA(dc, text, length, 0, NULL, partial, size);
+}
+
 int LAY_Metric(Document *document, int metric)
 {
     if (metric < 0 || metric >= STY_METRIC_COUNT)

@@ -18,6 +18,10 @@ struct TextPool;
  * Length 0 gives 0 x 0 and 1.  On Windows NT 4 or later GetTextExtentPointA
  * (its answer); otherwise DrawTextA with DT_CALCRECT, answer 1. */
 int LAY_MeasureText(HDC dc, const char *text, int length, SIZE *size);
+/* The extent LAY_MeasureText gives every start of the text (partial[i] for
+ * the first i + 1 characters) and of the whole, in one call; 0 where the
+ * system measures by another call than the one that can give them. */
+int LAY_MeasurePrefixes(HDC dc, const char *text, int length, int *partial, SIZE *size);
 
 /* Appends a byte-for-byte copy of element index and links it into the chain
  * right after it; the copy's index, or -1 when the element array cannot

@@ -170,6 +170,30 @@ TEST_F(Placement, ADoubleByteFontIsMeasuredByTheExtentCall)
     DeleteObject(record.font);
 }
 
+TEST_F(Placement, AdvancesThatDoNotSumToTheExtentAreNotUsed)
+{
+    // Spacing the context adds to every character shows in each extent but
+    // not in the advance widths: the check must see it and keep measuring
+    // through the extent call.
+    FontRecord record;
+    memset(&record, 0, sizeof record);
+    FontRequest request = {3, 0};
+    FONT_BuildLogFont(&request, 12, ATOM_For("iso-8859-1"), 96, &record.logFont);
+    record.font = CreateFontIndirectA(&record.logFont);
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, record.font);
+    GetTextMetricsA(dc, &record.metrics);
+    FONT_FetchAdvances(&record, dc);
+    EXPECT_TRUE(record.advancesAgree);
+    int extra = SetTextCharacterExtra(dc, 2);
+    FONT_FetchAdvances(&record, dc);
+    EXPECT_FALSE(record.advancesAgree);
+    SetTextCharacterExtra(dc, extra);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    DeleteObject(record.font);
+}
+
 TEST_F(Placement, ALineOfRunsPaintsLikeOneTextCall)
 {
     // Font colours the same as the text's cut the line into runs of one font.
