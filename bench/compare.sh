@@ -16,18 +16,26 @@ top=$(cd "$here/.." && pwd)
 
 winpath() { echo "Z:${1//\//\\}"; }
 
+# Both sides run on one processor (BENCH_CPU, 1 by default): left to move
+# between the processors of a shared machine, the same run takes one and a
+# half times as long now and then.
+pin=()
+if command -v taskset >/dev/null && [ "$(nproc)" -gt 1 ]; then
+    pin=(taskset -c "${BENCH_CPU:-1}")
+fi
+
 # The benchmark's RESULT line for a page: total parse layout text peak.
 bench() {
     local out
-    out=$(wine "$exe" "$(winpath "$1")" "${@:2}" </dev/null 2>/dev/null | tr -d '\r') || {
+    out=$("${pin[@]}" wine "$exe" "$(winpath "$1")" "${@:2}" </dev/null 2>/dev/null | tr -d '\r') || {
         echo "benchmark failed on $1" >&2; return 1; }
     echo "$out" | sed -n 's/^RESULT total=\([^ ]*\) parse=\([^ ]*\) layout=\([^ ]*\) text=\([^ ]*\) peak=\([^ ]*\).*/\1 \2 \3 \4 \5/p'
 }
 
-# Seconds one run of a command takes, or "-" when it is missing.
+# Seconds one run of links2 takes, or "-" when it is missing.
 once() {
     local s e
-    command -v "$1" >/dev/null || { echo "-"; return; }
+    command -v links2 >/dev/null || { echo "-"; return; }
     s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
     awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }'
 }
@@ -84,7 +92,7 @@ for item in $kinds; do
             read -r total parse layout text peak < <(bench "${pages[$times]}" $mode)
             totals[$times]+=" $total"; parses[$times]+=" $parse"; layouts[$times]+=" $layout"
             texts[$times]+=" $text"; peaks[$times]+=" $peak"
-            links[$times]+=" $(once links2 -dump "${pages[$times]}")"
+            links[$times]+=" $(once "${pin[@]}" links2 -dump "${pages[$times]}")"
         done
     done
     first=""
