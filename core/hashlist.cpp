@@ -293,31 +293,33 @@ static int store_pair(HashList *list, const char *key, const char *value,
     return 0;
 }
 
+/* Stores the texts and appends an entry for a key known to be absent, in
+ * no chain yet; its index, or -1. */
+static int add_unchained(HashList *list, const char *key, const char *value, uintptr_t data)
+{
+    int keyOffset, valueOffset;
+    if (store_pair(list, key, value, &keyOffset, &valueOffset) != 0)
+        return -1;
+    return HLIST_AddEntry(list, keyOffset, valueOffset, data);
+}
+
 /* Adds an entry for a key known to be absent, after last, the end of its
  * chain as the missed lookup found it. */
 static int insert_after(HashList *list, const char *key, const char *value, uintptr_t data,
                         int last)
 {
-    int keyOffset, valueOffset;
-    if (store_pair(list, key, value, &keyOffset, &valueOffset) != 0)
-        return -1;
-    int index = HLIST_AddEntry(list, keyOffset, valueOffset, data);
-    if (index < 0)
-        return -1;
-    chain_append_after(list, index, last);
+    int index = add_unchained(list, key, value, data);
+    if (index >= 0)
+        chain_append_after(list, index, last);
     return index;
 }
 
 /* Adds an entry for a key known to be absent. */
 static int insert_new(HashList *list, const char *key, const char *value, uintptr_t data)
 {
-    int keyOffset, valueOffset;
-    if (store_pair(list, key, value, &keyOffset, &valueOffset) != 0)
-        return -1;
-    int index = HLIST_AddEntry(list, keyOffset, valueOffset, data);
-    if (index < 0)
-        return -1;
-    chain_append(list, index);
+    int index = add_unchained(list, key, value, data);
+    if (index >= 0)
+        chain_append(list, index);
     return index;
 }
 

@@ -146,28 +146,42 @@ TEST_F(Placement, AdvanceWidthsAgreeWithGdiInEveryCachedFont)
     FreeViewWindow(w);
 }
 
+// A font record of a character set, made and measured on the screen's
+// context as the cache makes one; the context keeps the font selected.
+struct ScreenFont {
+    FontRecord record;
+    HDC dc;
+    HGDIOBJ old;
+    explicit ScreenFont(const char *charset)
+    {
+        memset(&record, 0, sizeof record);
+        FontRequest request = {3, 0};
+        FONT_BuildLogFont(&request, 12, ATOM_For(charset), 96, &record.logFont);
+        record.font = CreateFontIndirectA(&record.logFont);
+        dc = GetDC(0);
+        old = SelectObject(dc, record.font);
+        GetTextMetricsA(dc, &record.metrics);
+    }
+    ~ScreenFont()
+    {
+        SelectObject(dc, old);
+        ReleaseDC(0, dc);
+        DeleteObject(record.font);
+    }
+};
+
 TEST_F(Placement, ADoubleByteFontIsMeasuredByTheExtentCall)
 {
     // Shift-JIS text is measured by character pairs: the byte advances are
     // never used for it, and measuring falls back to GDI.
-    FontRecord record;
-    memset(&record, 0, sizeof record);
-    FontRequest request = {3, 0};
-    FONT_BuildLogFont(&request, 12, ATOM_For("x-sjis"), 96, &record.logFont);
-    record.font = CreateFontIndirectA(&record.logFont);
-    HDC dc = GetDC(0);
-    HGDIOBJ old = SelectObject(dc, record.font);
-    GetTextMetricsA(dc, &record.metrics);
-    FONT_FetchAdvances(&record, dc);
-    EXPECT_FALSE(record.advancesAgree);
+    ScreenFont font("x-sjis");
+    FONT_FetchAdvances(&font.record, font.dc);
+    EXPECT_FALSE(font.record.advancesAgree);
     const char text[] = "\x82\xa0\x82\xa2 ab";
     SIZE measured, gdi;
-    FONT_MeasureText(&record, dc, text, (int)strlen(text), &measured);
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &gdi);
+    FONT_MeasureText(&font.record, font.dc, text, (int)strlen(text), &measured);
+    GetTextExtentPoint32A(font.dc, text, (int)strlen(text), &gdi);
     EXPECT_EQ(gdi.cx, measured.cx);
-    SelectObject(dc, old);
-    ReleaseDC(0, dc);
-    DeleteObject(record.font);
 }
 
 TEST_F(Placement, AdvancesThatDoNotSumToTheExtentAreNotUsed)
@@ -175,23 +189,13 @@ TEST_F(Placement, AdvancesThatDoNotSumToTheExtentAreNotUsed)
     // Spacing the context adds to every character shows in each extent but
     // not in the advance widths: the check must see it and keep measuring
     // through the extent call.
-    FontRecord record;
-    memset(&record, 0, sizeof record);
-    FontRequest request = {3, 0};
-    FONT_BuildLogFont(&request, 12, ATOM_For("iso-8859-1"), 96, &record.logFont);
-    record.font = CreateFontIndirectA(&record.logFont);
-    HDC dc = GetDC(0);
-    HGDIOBJ old = SelectObject(dc, record.font);
-    GetTextMetricsA(dc, &record.metrics);
-    FONT_FetchAdvances(&record, dc);
-    EXPECT_TRUE(record.advancesAgree);
-    int extra = SetTextCharacterExtra(dc, 2);
-    FONT_FetchAdvances(&record, dc);
-    EXPECT_FALSE(record.advancesAgree);
-    SetTextCharacterExtra(dc, extra);
-    SelectObject(dc, old);
-    ReleaseDC(0, dc);
-    DeleteObject(record.font);
+    ScreenFont font("iso-8859-1");
+    FONT_FetchAdvances(&font.record, font.dc);
+    EXPECT_TRUE(font.record.advancesAgree);
+    int extra = SetTextCharacterExtra(font.dc, 2);
+    FONT_FetchAdvances(&font.record, font.dc);
+    EXPECT_FALSE(font.record.advancesAgree);
+    SetTextCharacterExtra(font.dc, extra);
 }
 
 TEST_F(Placement, ALineOfRunsPaintsLikeOneTextCall)
