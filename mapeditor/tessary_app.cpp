@@ -26,6 +26,8 @@ static volatile SharedInstanceData gSharedInstance __attribute__((section(".shar
 static const char kMainFrameClass[] = "TessaryMainFrame";
 // Held by every running copy.
 static const char kInstanceMutexName[] = "TessaryRunningCopy";
+// Held by a copy while it decides whether it is the first.
+static const char kStartLockName[] = "TessaryStartingCopy";
 
 CTessaryApp* GetTessaryApp()
 {
@@ -254,25 +256,35 @@ BOOL CTessaryApp::InitInstance()
     // Every copy holds the named mutex while it runs; the system closes it
     // for a copy that dies, so it tells a live copy (perhaps one still
     // starting, before its frame is published) from a count that crashed
-    // copies left behind.
+    // copies left behind.  Two copies started at once must not both find
+    // the mutex new and the count taken, or both would run: the look at the
+    // mutex and the count are one step under the start-up lock.  A copy that died holding the
+    // lock leaves it abandoned, which still hands it on.
+    HANDLE hStartLock = ::CreateMutexA(NULL, FALSE, kStartLockName);
+    if (hStartLock != NULL)
+        ::WaitForSingleObject(hStartLock, INFINITE);
     m_hInstanceMutex = ::CreateMutexA(NULL, FALSE, kInstanceMutexName);
     BOOL anotherRuns = m_hInstanceMutex != NULL && ::GetLastError() == ERROR_ALREADY_EXISTS;
     m_bCounted = TRUE;
     LONG n = ::InterlockedIncrement((LONG*)&gSharedInstance.instanceCounter);
+    if (n != 0 && !anotherRuns) {
+        // Left by copies that crashed: count again from this copy, so
+        // that it saves the preferences on exit.
+        ::InterlockedExchange((LONG*)&gSharedInstance.instanceCounter, 0);
+        gSharedInstance.mainWindow = NULL;
+        n = 0;
+    }
+    if (hStartLock != NULL) {
+        ::ReleaseMutex(hStartLock);
+        ::CloseHandle(hStartLock);
+    }
     if (n != 0) {
-        if (!anotherRuns) {
-            // Left by copies that crashed: count again from this copy, so
-            // that it saves the preferences on exit.
-            ::InterlockedExchange((LONG*)&gSharedInstance.instanceCounter, 0);
-            gSharedInstance.mainWindow = NULL;
-        } else {
-            // A copy still starting publishes its frame shortly.
-            for (int waited = 0; !IsLiveMainFrame(gSharedInstance.mainWindow) && waited < 10000; waited += 50)
-                ::Sleep(50);
-            if (IsLiveMainFrame(gSharedInstance.mainWindow)) {
-                HandOffToRunningCopy();
-                return FALSE;
-            }
+        // A copy still starting publishes its frame shortly.
+        for (int waited = 0; !IsLiveMainFrame(gSharedInstance.mainWindow) && waited < 10000; waited += 50)
+            ::Sleep(50);
+        if (IsLiveMainFrame(gSharedInstance.mainWindow)) {
+            HandOffToRunningCopy();
+            return FALSE;
         }
     }
 

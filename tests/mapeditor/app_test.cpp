@@ -191,7 +191,15 @@ TEST(EditorStart, ASecondStartRightAfterTheFirstHandsItsFileOver)
     copies[1] = StartEditor("\"" + file + "\"");
     ASSERT_NE(copies[1], (HANDLE)NULL);
     DWORD ended = WaitForMultipleObjects(2, copies, FALSE, 30000);
-    ASSERT_TRUE(ended == WAIT_OBJECT_0 || ended == WAIT_OBJECT_0 + 1) << "neither copy handed over";
+    if (ended != WAIT_OBJECT_0 && ended != WAIT_OBJECT_0 + 1) {
+        // Two copies left running would take the next tests' starts.
+        for (HANDLE copy : copies) {
+            TerminateProcess(copy, 1);
+            WaitForSingleObject(copy, 10000);
+            CloseHandle(copy);
+        }
+        FAIL() << "neither copy handed over";
+    }
     HANDLE survivor = copies[1 - (ended - WAIT_OBJECT_0)];
     CloseHandle(copies[ended - WAIT_OBJECT_0]);
     HWND hMain = WaitForMainFrame();
