@@ -261,8 +261,8 @@ TEST_F(HttpServer, ACancelledTransferAbortsItsStream)
     EXPECT_EQ(window.connection.kind, CONN_NONE);
     EXPECT_EQ(window.busyDepth, 0);
     Drop();
-    TEST_Pump(50);
-    EXPECT_EQ(ALLOC_Live(), 0);
+    TEST_Pump(50);   // late notices of the closed socket find nothing to free twice
+    EXPECT_TRUE(TEST_PumpUntil([] { return ALLOC_Live() == 0; }, 3000)) << ALLOC_Live();
     EXPECT_EQ(ALLOC_DoubleFrees(), 0);
     ALLOC_Stop();
 }

@@ -170,7 +170,7 @@ protected:
         gHold = true;
         run.text = text;
         StartFind(run, job);
-        TEST_Pump(30);
+        TEST_PumpUntil([] { return !gHeld.empty(); }, 3000);
     }
     int CachedNames()
     {
@@ -318,8 +318,7 @@ TEST_F(SockDns, LookupShowsItsStatusAndEndingItCancelsAndCleansUp)
     // kept to take it (nothing else is left), and freed when the reply comes
     EXPECT_EQ(1, ALLOC_Live());
     DeliverHeld();
-    TEST_Pump(30);
-    EXPECT_EQ(0, ALLOC_Live());
+    EXPECT_TRUE(TEST_PumpUntil([] { return ALLOC_Live() == 0; }, 3000)) << ALLOC_Live();
     EXPECT_EQ(0, ALLOC_DoubleFrees());
     ALLOC_Stop();
 }

@@ -91,6 +91,20 @@ void TEST_Pump(DWORD ms)
     }
 }
 
+int TEST_PumpUntil(const std::function<bool()> &done, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms)
+            return 0;
+        int pumped = PumpOnce();
+        int ran = ASYNC_RunSlice();
+        if (!pumped && !ran)
+            MsgWaitForMultipleObjects(0, 0, FALSE, 5, QS_ALLINPUT);
+    }
+    return 1;
+}
+
 int TEST_WaitSlotsInUse(void)
 {
     int n = 0;

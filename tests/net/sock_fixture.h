@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/async.h"
 
 struct WindowRecord;
@@ -24,6 +26,9 @@ void TEST_ReadyLoads(void);
 int TEST_RunUntilEnded(AsyncThread *thread, DWORD ms);
 /* Pumps messages and runs slices for ms. */
 void TEST_Pump(DWORD ms);
+/* Pumps messages and runs slices until done() holds or ms have passed; 1
+ * when it holds.  A busy machine may run few slices in a fixed time. */
+int TEST_PumpUntil(const std::function<bool()> &done, DWORD ms);
 
 /* A listening socket on address (dotted, e.g. "127.0.0.1") and *port (host
  * order; 0: any, and *port gets the one chosen).  A small receive buffer and backlog when asked.

@@ -337,9 +337,9 @@ TEST_F(SockPair, WaitingReadEndsWithZeroWhenThePeerCloses)
 {
     TEST_CountWouldBlock(1);
     AsyncThread *t = StartRecv(4096);
-    TEST_Pump(50);
-    ASSERT_TRUE(ASYNC_ThreadExists(t));   // nothing to read yet: it waits
-    EXPECT_EQ(1, TEST_WaitSlotsInUse());
+    // nothing to read yet: it waits
+    ASSERT_TRUE(TEST_PumpUntil([] { return TEST_WaitSlotsInUse() == 1; }, 3000));
+    ASSERT_TRUE(ASYNC_ThreadExists(t));
     TEST_CloseGracefully(server);
     server = INVALID_SOCKET;
     ASSERT_TRUE(TEST_RunUntilEnded(t, 3000));
@@ -383,8 +383,7 @@ TEST_F(SockPair, ThreadWokenWithoutAnEventWaitsAgain)
 TEST_F(SockPair, EndingAWaitingReadFreesItsSlot)
 {
     AsyncThread *t = StartRecv(4096);
-    TEST_Pump(30);
-    EXPECT_EQ(1, TEST_WaitSlotsInUse());
+    ASSERT_TRUE(TEST_PumpUntil([] { return TEST_WaitSlotsInUse() == 1; }, 3000));
     ASYNC_EndThread(t);
     EXPECT_EQ(-1, result);
     EXPECT_EQ(0, TEST_WaitSlotsInUse());

@@ -52,8 +52,8 @@ TEST_F(FtpServer, ACancelledTransferFreesEverything)
     EXPECT_EQ(window.busyDepth, 0);
     EXPECT_EQ(TEST_WaitSlotsInUse(), 0);
     load.Drop();
-    TEST_Pump(50);
-    EXPECT_EQ(ALLOC_Live(), 0);
+    TEST_Pump(50);   // late notices of the closed sockets find nothing to free twice
+    EXPECT_TRUE(TEST_PumpUntil([] { return ALLOC_Live() == 0; }, 3000)) << ALLOC_Live();
     EXPECT_EQ(ALLOC_DoubleFrees(), 0);
     ALLOC_Stop();
     /* The next load logs in again and works. */

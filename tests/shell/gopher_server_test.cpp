@@ -97,7 +97,8 @@ TEST_F(GopherServer, AMenuLinksEveryKindOfItem)
               "A line without any tab -> gopher://null.host:1/i\n");
     EXPECT_NE(TEST_Texts(d).find("Select one of:"), std::string::npos);
     /* The root menu was asked for with an empty selector. */
-    EXPECT_NE(AccessLog().find("\"GET 1/ HTTP/1.0\""), std::string::npos);
+    /* (the server may write its line a moment after the reply) */
+    EXPECT_TRUE(TEST_PumpUntil([] { return AccessLog().find("\"GET 1/ HTTP/1.0\"") != std::string::npos; }, 5000));
     EXPECT_EQ(w->connection.kind, CONN_NONE);
 
     /* A sub-menu, by following its link. */
@@ -155,8 +156,9 @@ TEST_F(GopherServer, EachItemTypeGoesToItsStreams)
         ALLOC_Start();
         EXPECT_EQ(load.Load(&job, Url(c.path)), LOAD_DONE) << c.path;
         EXPECT_EQ(gStreamRecord.inputType, type) << c.path;
-        if (c.encoding)
+        if (c.encoding) {
             EXPECT_EQ(load.request->encoding, ATOM_For(c.encoding)) << c.path;
+        }
         EXPECT_TRUE(std::string(gStreamRecord.data, gStreamRecord.length) ==
                     TEST_ServerFileText("gophernicus", (std::string("root/") + c.file).c_str()))
             << c.path;
