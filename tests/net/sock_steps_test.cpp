@@ -367,7 +367,7 @@ TEST_F(SockPair, PeerClosingMidReadDeliversTheRestThenZero)
 TEST_F(SockPair, ThreadWokenWithoutAnEventWaitsAgain)
 {
     AsyncThread *t = StartRecv(4096);
-    TEST_Pump(30);
+    ASSERT_TRUE(TEST_PumpUntil([] { return TEST_WaitSlotsInUse() == 1; }, 3000));
     ASSERT_TRUE(ASYNC_ThreadExists(t));
     // a modal call's release unblocks every thread of the window
     ASYNC_UnblockWindowThreads(job);

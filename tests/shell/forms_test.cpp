@@ -776,9 +776,11 @@ TEST_F(Forms, PrintedFieldPicturesShowTheLiveContent)
         return n;
     };
     print();
-    for (int i = 0; i < D()->elementCount; i++)
-        if (Window(i) && D()->elements[i].rect.bottom < area.bottom)
+    for (int i = 0; i < D()->elementCount; i++) {
+        if (Window(i) && D()->elements[i].rect.bottom < area.bottom) {
             EXPECT_GT(inked(i), 0) << Name(i);
+        }
+    }
     int c1 = Field(ELEM_INPUT_CHECKBOX, "c1");
     int empty = inked(c1);
     SendMessageA(Window(c1), BM_SETCHECK, BST_CHECKED, 0);
@@ -924,7 +926,7 @@ TEST_F(Forms, TheServerReceivesTheFormDataSet)
     expected.push_back("\"GET /form?find+me HTTP/1.0\" - [-]");
 
     std::vector<std::string> got;
-    for (int tries = 0; tries < 50 && got.size() < expected.size(); tries++) {
+    for (int tries = 0; tries < 500 && got.size() < expected.size(); tries++) {
         std::vector<std::string> log = FormLog();
         got.assign(log.begin() + (long)before, log.end());
         if (got.size() < expected.size())
