@@ -68,16 +68,7 @@ static int PumpOnce(void)
 
 int TEST_RunUntilEnded(AsyncThread *thread, DWORD ms)
 {
-    DWORD start = GetTickCount();
-    while (ASYNC_ThreadExists(thread)) {
-        if (GetTickCount() - start > ms)
-            return 0;
-        int pumped = PumpOnce();
-        int ran = ASYNC_RunSlice();
-        if (!pumped && !ran)
-            MsgWaitForMultipleObjects(0, 0, FALSE, 10, QS_ALLINPUT);
-    }
-    return 1;
+    return TEST_PumpUntil([thread] { return !ASYNC_ThreadExists(thread); }, ms);
 }
 
 void TEST_Pump(DWORD ms)
