@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "bench/clock.h"
 #include "core/bytebuffer.h"
 #include "core/prefs.h"
 #include "core/window.h"
@@ -37,16 +38,6 @@
 #include "shell/serve.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return (double)now.QuadPart / (double)frequency.QuadPart;
-}
 
 /* The most memory the process has had committed so far. */
 size_t PeakBytes()
@@ -117,31 +108,31 @@ bool RunOnce(const char *path, int viewWidth, bool incremental, Times *t)
             n = fread(data, 1, (size_t)block, file);
         if (n == 0)
             break;
-        double before = Now();
+        double before = BENCH_Now();
         stream->cls->write(stream, data, (int)n);
-        t->parse += Now() - before;
+        t->parse += BENCH_Now() - before;
         if (incremental) {
-            before = Now();
+            before = BENCH_Now();
             LAY_ReformatWindow(window);
-            t->layout += Now() - before;
+            t->layout += BENCH_Now() - before;
         }
         if (!file)
             n = 0;
     }
     if (file)
         fclose(file);
-    double before = Now();
+    double before = BENCH_Now();
     stream->cls->free(stream);
-    t->parse += Now() - before;
+    t->parse += BENCH_Now() - before;
     URLREC_Free(request->address);
     REQ_Free(request);
-    before = Now();
+    before = BENCH_Now();
     LAY_ReformatWindow(window);
-    t->layout += Now() - before;
+    t->layout += BENCH_Now() - before;
 
-    before = Now();
+    before = BENCH_Now();
     ByteBuffer *text = PLAIN_DocumentToText(window);
-    t->text = Now() - before;
+    t->text = BENCH_Now() - before;
     Document *d = window->currentDoc;
     t->lines = d ? d->lineCount : 0;
     t->elements = d ? d->elementCount : 0;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "bench/clock.h"
 #include "bench/plainloop.h"
 #include "core/app.h"
 #include "core/async.h"
@@ -37,14 +38,6 @@
 #include "shell/frame.h"
 #include "shell/serve.h"
 
-static double Now(void)
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
-
 // The program's start-up without its first window.
 static int Start(void)
 {
@@ -65,8 +58,8 @@ static int Start(void)
 // The main loop's work until no thread is left (or the time runs out).
 static int RunUntilIdle(double seconds)
 {
-    double end = Now() + seconds;
-    while (ASYNC_AnyThreads() && Now() < end) {
+    double end = BENCH_Now() + seconds;
+    while (ASYNC_AnyThreads() && BENCH_Now() < end) {
         MSG msg;
         if (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -93,10 +86,10 @@ static int Download(const char *url, const char *file)
     if (!job)
         return 1;
     DeleteFileA(file);
-    double start = Now();
+    double start = BENCH_Now();
     ACC_DownloadURLTo(job, url, 0, file, 0);
     int ended = RunUntilIdle(600);
-    double took = Now() - start;
+    double took = BENCH_Now() - start;
     long long size = FileSize(file);
     printf("download %.3f %lld\n", took, size);
     if (size <= 0)
@@ -121,13 +114,13 @@ static int Page(const char *url, const char *first)
         }
         window = FRAME_GetTopFrame();
     }
-    double start = Now();
+    double start = BENCH_Now();
     if (window)
         FRAME_OpenURL(window, url, 0);
     else
         FRAME_OpenNewWindow(url, 0, 0, 0, 0, 0, 0);
     int ended = RunUntilIdle(120);
-    double took = Now() - start;
+    double took = BENCH_Now() - start;
     int total = HLIST_Count(&gImageCache), loaded = 0;
     for (int i = 0; i < total; i++) {
         uintptr_t data = 0;
@@ -166,16 +159,16 @@ static int Jpeg(const char *path, int blockSize)
     double whole = 1e9, blocks = 1e9;
     for (int run = 0; run < 3; run++) {
         int w = 0, h = 0;
-        double start = Now();
+        double start = BENCH_Now();
         uint8_t *pixels = JPG_DecodeMemory(data, length, &w, &h, JPG_MODE_TRUE);
-        double took = Now() - start;
+        double took = BENCH_Now() - start;
         if (!pixels)
             return 1;
         free(pixels);
         whole = took < whole ? took : whole;
 
         JpegDecoder *d = JPG_NewDecoder(JPG_MODE_TRUE);
-        start = Now();
+        start = BENCH_Now();
         int state = 0;
         for (int at = 0; at < length && state != JPG_FAILED && state != JPG_DONE; at += blockSize) {
             int n = length - at < blockSize ? length - at : blockSize;
@@ -185,7 +178,7 @@ static int Jpeg(const char *path, int blockSize)
             d->allData = 1;
             state = JPG_Decode(0, 0, d);
         }
-        took = Now() - start;
+        took = BENCH_Now() - start;
         JPG_FreeDecoder(d);
         if (state != JPG_DONE)
             return 1;
@@ -204,10 +197,10 @@ static int Gif(const char *path)
     for (int run = 0; run < 3; run++) {
         static uint8_t palette[256][4];
         int w = 0, h = 0, transparent = -1;
-        double start = Now();
+        double start = BENCH_Now();
         uint8_t *pixels = GIF_DecodeMemory((const uint8_t *)file.data(), (int)file.size(), &w, &h,
                                            palette, &transparent);
-        double took = Now() - start;
+        double took = BENCH_Now() - start;
         if (!pixels)
             return 1;
         free(pixels);

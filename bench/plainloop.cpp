@@ -9,15 +9,8 @@
 
 #include <string>
 
+#include "bench/clock.h"
 #include "bench/plainloop.h"
-
-static double Seconds(void)
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
 
 // Reads one whole reply (headers and a body of its Content-Length); false
 // when the connection ends first or the reply has no length.
@@ -49,7 +42,7 @@ int PLAIN_Loop(int port, int count, char **paths)
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return 1;
-    double start = Seconds();
+    double start = BENCH_Now();
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in to;
     memset(&to, 0, sizeof to);
@@ -70,7 +63,7 @@ int PLAIN_Loop(int port, int count, char **paths)
             break;
         done++;
     }
-    double took = Seconds() - start;
+    double took = BENCH_Now() - start;
     closesocket(s);
     WSACleanup();
     printf("plain %.4f %d\n", took, done);

@@ -258,8 +258,8 @@ BOOL CTessaryApp::InitInstance()
     // starting, before its frame is published) from a count that crashed
     // copies left behind.  Two copies started at once must not both find
     // the mutex new and the count taken, or both would run: the look at the
-    // mutex and the count are one step under the start-up lock.  A copy that died holding the
-    // lock leaves it abandoned, which still hands it on.
+    // mutex and the count are one step under the start-up lock.  A copy
+    // that died holding the lock leaves it abandoned, which still hands it on.
     HANDLE hStartLock = ::CreateMutexA(NULL, FALSE, kStartLockName);
     if (hStartLock != NULL)
         ::WaitForSingleObject(hStartLock, INFINITE);

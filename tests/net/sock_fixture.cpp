@@ -73,13 +73,7 @@ int TEST_RunUntilEnded(AsyncThread *thread, DWORD ms)
 
 void TEST_Pump(DWORD ms)
 {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        int pumped = PumpOnce();
-        int ran = ASYNC_RunSlice();
-        if (!pumped && !ran)
-            MsgWaitForMultipleObjects(0, 0, FALSE, 5, QS_ALLINPUT);
-    }
+    TEST_PumpUntil([] { return false; }, ms);
 }
 
 int TEST_PumpUntil(const std::function<bool()> &done, DWORD ms)

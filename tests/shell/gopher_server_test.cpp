@@ -96,8 +96,8 @@ TEST_F(GopherServer, AMenuLinksEveryKindOfItem)
               "An error -> gopher://error.host:1/3error\n"
               "A line without any tab -> gopher://null.host:1/i\n");
     EXPECT_NE(TEST_Texts(d).find("Select one of:"), std::string::npos);
-    /* The root menu was asked for with an empty selector. */
-    /* (the server may write its line a moment after the reply) */
+    /* The root menu was asked for with an empty selector (the server may
+     * write its line a moment after the reply). */
     EXPECT_TRUE(TEST_PumpUntil([] { return AccessLog().find("\"GET 1/ HTTP/1.0\"") != std::string::npos; }, 5000));
     EXPECT_EQ(w->connection.kind, CONN_NONE);
 
