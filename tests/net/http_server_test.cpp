@@ -244,14 +244,7 @@ TEST_F(HttpServer, ACancelledTransferAbortsItsStream)
     block->result = &result;
     AsyncThread *thread = ASYNC_StartThread(ACC_Dispatch_Async, block, &window);
     /* One slice at a time until the first bytes reached the stream. */
-    DWORD start = GetTickCount();
-    while (ASYNC_ThreadExists(thread) && gStreamRecord.length == 0 && GetTickCount() - start < 10000) {
-        MSG msg;
-        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        if (!ASYNC_RunSlice())
-            MsgWaitForMultipleObjects(0, 0, FALSE, 5, QS_ALLINPUT);
-    }
+    TEST_PumpUntil([thread] { return !ASYNC_ThreadExists(thread) || gStreamRecord.length != 0; }, 10000);
     ASSERT_TRUE(ASYNC_ThreadExists(thread)) << "the transfer ended before it could be stopped";
     ASYNC_EndThread(thread);
     EXPECT_FALSE(ASYNC_ThreadExists(thread));

@@ -73,7 +73,13 @@ int TEST_RunUntilEnded(AsyncThread *thread, DWORD ms)
 
 void TEST_Pump(DWORD ms)
 {
-    TEST_PumpUntil([] { return false; }, ms);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        int pumped = PumpOnce();
+        int ran = ASYNC_RunSlice();
+        if (!pumped && !ran)
+            MsgWaitForMultipleObjects(0, 0, FALSE, 5, QS_ALLINPUT);
+    }
 }
 
 int TEST_PumpUntil(const std::function<bool()> &done, DWORD ms)

@@ -40,9 +40,8 @@ TEST_F(FtpServer, ACancelledTransferFreesEverything)
     block->request = load.request;
     block->result = &load.result;
     AsyncThread *thread = ASYNC_StartThread(ACC_Dispatch_Async, block, &window);
-    DWORD start = GetTickCount();
-    while (ASYNC_ThreadExists(thread) && gStreamRecord.length == 0 && GetTickCount() - start < 10000)
-        TEST_Pump(1);
+    /* One slice at a time until the first bytes reached the stream. */
+    TEST_PumpUntil([thread] { return !ASYNC_ThreadExists(thread) || gStreamRecord.length != 0; }, 10000);
     ASSERT_TRUE(ASYNC_ThreadExists(thread)) << "the transfer ended before it could be stopped";
     ASYNC_EndThread(thread);
     EXPECT_EQ(load.result, LOAD_FAILED);
